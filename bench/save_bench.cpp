@@ -1,0 +1,104 @@
+// save_bench: what one forced write of the main store costs against the least any crash-safe writer
+// of the same data must pay, and what a load costs.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "framework/save/SaveDigest.h"
+#include "framework/save/SaveFile.h"
+#include "framework/save/SaveSettings.h"
+#include "framework/save/SaveSystemJson.h"
+
+namespace {
+
+using namespace Ostravine::Lite::Utils;
+
+// A fresh data directory for one benchmark, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        char pattern[] = "/tmp/nightfarm-save-bench-XXXXXX";
+        _dir = mkdtemp(pattern);
+        engine::Device::OpenDataDirectory(_dir);
+        engine::SetLogToStderr(false);
+    }
+    ~Scratch() { std::filesystem::remove_all(_dir); }
+    const std::filesystem::path& Dir() const { return _dir; }
+
+private:
+    std::filesystem::path _dir;
+};
+
+// The member texts of a main store with `keys` ordinary entries.
+std::map<std::string, std::string> Members(int keys) {
+    std::map<std::string, std::string> members;
+    for (int i = 0; i < keys; ++i) {
+        members["cow_" + std::to_string(i) + "Cow_Timer_ID"] = std::to_string(i * 0.25f);
+    }
+    return members;
+}
+
+void FillStore(SaveSystemJson& store, int keys) {
+    bool valid = false;
+    store.InitSaveData(valid);
+    for (const auto& [key, text] : Members(keys)) {
+        store.SetValueText(key, text, SaveMode::Skip);
+    }
+}
+
+void BM_SaveWrite(benchmark::State& state) {
+    Scratch scratch;
+    SaveSystemJson store;
+    FillStore(store, static_cast<int>(state.range(0)));
+    int value = 0;
+    for (auto _ : state) {
+        store.SetValue("MAX_CARRY", ++value, SaveMode::Force);
+    }
+}
+BENCHMARK(BM_SaveWrite)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same members serialised by hand into the same one-line object, and a bare 16-byte digest file,
+// each written through a temporary file, fsync and rename.
+void BM_RawWrite(benchmark::State& state) {
+    Scratch scratch;
+    const std::map<std::string, std::string> members = Members(static_cast<int>(state.range(0)));
+    const std::string& key = SaveSettings::Get().digestKey;
+    int value = 0;
+    for (auto _ : state) {
+        std::string text = "{\"MAX_CARRY\":\"" + std::to_string(++value) + "\"";
+        for (const auto& [name, member] : members) {
+            text += ",\"" + name + "\":\"" + member + "\"";
+        }
+        text += "}";
+        SaveFile::WriteAtomically(scratch.Dir() / "SaveData", text);
+        const Bytes digest = SaveDigest::HmacMd5(text, key);
+        SaveFile::WriteAtomically(
+            scratch.Dir() / "SaveData_hash",
+            std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+    }
+}
+BENCHMARK(BM_RawWrite)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    Scratch scratch;
+    {
+        SaveSystemJson writer;
+        FillStore(writer, static_cast<int>(state.range(0)));
+        writer.SaveData(SaveMode::Force);
+    }
+    SaveSystemJson store;
+    for (auto _ : state) {
+        bool valid = false;
+        store.InitSaveData(valid);
+        benchmark::DoNotOptimize(valid);
+    }
+}
+BENCHMARK(BM_Load)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+namespace {
+
+// The whole of `text` read as a decimal T, or nothing (also when it does not fit in a T).
+template <class T>
+std::optional<T> ReadDecimal(std::string_view text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool LooksLikeInteger(std::string_view text) {
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+[[noreturn]] void Refuse(const std::string& flag, const std::string& text, const std::string& problem) {
+    throw CLI::ValidationError(flag, "value \"" + text + "\" " + problem);
+}
+
+int ToIntegerIn(const std::string& flag, const std::string& text, int min, int max) {
+    if (!LooksLikeInteger(text)) {
+        Refuse(flag, text, "is not an integer");
+    }
+    const auto value = ReadDecimal<int>(text);
+    if (!value || *value < min || *value > max) {
+        Refuse(flag, text, "is not in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    }
+    return *value;
+}
+
+double ToPositiveSeconds(const std::string& flag, const std::string& text) {
+    const auto value = ReadDecimal<double>(text);
+    if (!value || !std::isfinite(*value)) {
+        Refuse(flag, text, "is not a finite number");
+    }
+    if (*value <= 0.0) {
+        Refuse(flag, text, "is not greater than 0");
+    }
+    return *value;
+}
+
+std::uint64_t ToSeed(const std::string& flag, const std::string& text) {
+    const auto value = ReadDecimal<std::uint64_t>(text);
+    if (!value) {
+        Refuse(flag, text, "is not an unsigned 64-bit integer");
+    }
+    return *value;
+}
+
+void DescribeOptions(CLI::App& app, RunOptions& options) {
+    constexpr int kMaxInt = std::numeric_limits<int>::max();
+    app.add_flag("--headless", options.headless, "Run without a window, on an exactly stepped clock");
+    auto* seconds =
+        app.add_option_function<std::string>(
+               "--seconds",
+               [&](const std::string& text) { options.seconds = ToPositiveSeconds("--seconds", text); },
+               "Run S seconds of game clock, then quit")
+            ->type_name("S");
+    app.add_option_function<std::string>(
+           "--frames",
+           [&](const std::string& text) { options.frames = ToIntegerIn("--frames", text, 1, kMaxInt); },
+           "Run N frames, then quit")
+        ->type_name("N")
+        ->excludes(seconds);
+    app.add_option_function<std::string>(
+           "--seed", [&](const std::string& text) { options.seed = ToSeed("--seed", text); },
+           "Seed of the randomness (unsigned 64-bit); a fresh one is logged when absent")
+        ->type_name("N");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of saves and log (default: $XDG_DATA_HOME/nightfarm or ~/.local/share/nightfarm)")
+        ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--fps", [&](const std::string& text) { options.fps = ToIntegerIn("--fps", text, 1, 1000); },
+           "Frames per second, 1 to 1000 (default 60)")
+        ->type_name("N");
+}
+
+// A store file name is a plain name in the data directory, never a path out of it.
+std::string PlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return "\"" + name + "\" is not a file name in the data directory";
+    }
+    return {};
+}
+
+struct SaveVerb {
+    const char* name;
+    SaveCommand::Verb verb;
+    const char* description;
+};
+
+void DescribeSaveCommand(CLI::App& app, SaveCommand& command) {
+    static constexpr SaveVerb kVerbs[] = {
+        {"verify", SaveCommand::Verb::Verify, "Check the save file against its digest"},
+        {"dump", SaveCommand::Verb::Dump, "Print the whole file as indented JSON, every value decoded"},
+        {"get", SaveCommand::Verb::Get, "Print the JSON text stored under KEY"},
+        {"set", SaveCommand::Verb::Set, "Store JSONTEXT under KEY and sign the file again"},
+        {"remove", SaveCommand::Verb::Remove, "Remove KEY and sign the file again"},
+        {"wipe", SaveCommand::Verb::Wipe, "Remove every key"},
+    };
+    CLI::App* save = app.add_subcommand("save", "Inspect or edit a save file through the game's own store");
+    save->require_subcommand(1);
+    save->add_option("--data-dir", command.dataDir, "Folder of the save files (default: the game's)")
+        ->type_name("DIR");
+    save->add_option("--file", command.file, "Store file name (default SaveData)")
+        ->type_name("NAME")
+        ->check(PlainFileName);
+    for (const SaveVerb& each : kVerbs) {
+        CLI::App* verb = save->add_subcommand(each.name, each.description);
+        verb->fallthrough();
+        verb->callback([&command, value = each.verb] { command.verb = value; });
+        if (each.verb == SaveCommand::Verb::Get || each.verb == SaveCommand::Verb::Set ||
+            each.verb == SaveCommand::Verb::Remove) {
+            verb->add_option("KEY", command.key, "The member's key")->required();
+        }
+        if (each.verb == SaveCommand::Verb::Set) {
+            verb->add_option("JSONTEXT", command.jsonText, "The value as JSON text")->required();
+        }
+    }
+}
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return "nightfarm: " + text;
+}
+
+}  // namespace
+
+CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
+    Result result;
+    CLI::App app("Nightfarm: a one-finger vampire action game.", "nightfarm");
+    DescribeOptions(app, result.options);
+    SaveCommand save;
+    DescribeSaveCommand(app, save);
+    try {
+        app.parse(argc, argv);
+        result.run = true;
+        if (app.got_subcommand("save")) {
+            result.save = save;
+        }
+    } catch (const CLI::CallForHelp&) {
+        result.message = app.help();
+    } catch (const CLI::ParseError& error) {
+        result.exitCode = kUsageError;
+        result.message = OneLine(error.what());
+    }
+    return result;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asks of one run of the game.
+struct RunOptions {
+    bool headless = false;              ///< No window: the clock advances by exactly 1/fps per frame.
+    std::optional<double> seconds;      ///< Seconds of clock to run, then quit. [Limit: > 0]
+    std::optional<int> frames;          ///< Frames to run, then quit; excludes `seconds`. [Limit: > 0]
+    std::optional<std::uint64_t> seed;  ///< Seed of engine::Random; a fresh one when absent.
+    std::string dataDir;                ///< Folder of saves and log; empty: the per-user data directory.
+    int fps = 60;                       ///< Frames per second the loop aims for. [Limit: 1 .. 1000]
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentResult.h"
+
+namespace engine {
+
+// Content is named by resource paths relative to the assets root, without the extension:
+// "Characters/Peasant" is <root>/Characters/Peasant.json. The root is the build's assets folder
+// (NIGHTFARM_ASSETS_DIR) until `SetAssetsRoot` points elsewhere, as tests do with their fixtures.
+
+// ---- Assets root ------------------------------------------------------------------------
+const std::filesystem::path& AssetsRoot();
+void SetAssetsRoot(std::filesystem::path root);  // content loaded before keeps its cache entries, by file
+
+// ---- Files ------------------------------------------------------------------------------
+// The file of a resource path; refused when the path is empty, absolute or climbs out with "..".
+ContentResult<std::filesystem::path> ResourceFile(std::string_view resourcePath);
+// The parsed contents of a JSON file; refused when it cannot be read or is not well-formed JSON.
+ContentResult<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
+// Writes `document` indented, through a temporary file renamed into place, so a crash leaves the old file.
+ContentStatus WriteJsonFile(const std::filesystem::path& file, const nlohmann::json& document);
+
+}  // namespace engine

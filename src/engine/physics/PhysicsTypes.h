@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Registers the physics components under their names for content: BoxCollider, SphereCollider,
+// CapsuleCollider, MeshCollider, RigidBody, CharacterController. Safe to call more than once.
+void RegisterPhysicsTypes();
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "framework/save/ISaveSystem.h"
+
+namespace Ostravine::Lite::Utils {
+
+void ISaveSystem::RequireKey(const std::string& key) {
+    if (key.empty()) {
+        throw std::invalid_argument("Key must have a value");
+    }
+}
+
+void ISaveSystem::SetValueText(const std::string& key, const std::string& jsonText, SaveMode saveMode,
+                               SavedToFileCallback savedToFileCallback) {
+    nlohmann::json value;
+    try {
+        value = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::exception& error) {
+        throw std::invalid_argument("the value text of \"" + key + "\" is not JSON: " + error.what());
+    }
+    SetValueJson(key, value, saveMode, std::move(savedToFileCallback));
+}
+
+}  // namespace Ostravine::Lite::Utils

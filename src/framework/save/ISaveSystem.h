@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/save/SaveMode.h"
+#include "framework/save/SaveValueText.h"
+
+namespace Ostravine::Lite::Utils {
+
+using SavedToFileCallback = std::function<void(bool)>;  // true once the file is written, false when refused
+
+// The game's one key/value store. Every persistent value goes through it as the JSON text of the
+// value; game code receives it by injection and never makes one.
+//
+// Misuse raises std::invalid_argument with a fixed message: "Key must have a value", or the key
+// followed by " is reserved for SaveSystem and cannot be set by user" / "... removed by user".
+// An input/output error while writing passes to the caller as std::system_error, without a callback.
+class ISaveSystem {
+public:
+    virtual ~ISaveSystem() = default;
+
+    // ---- Loading -------------------------------------------------------------------
+    virtual void InitSaveData(bool& saveDataValid) = 0;  // (re)loads the file; whether its digest matched
+
+    // ---- Values --------------------------------------------------------------------
+    template <class T>
+    T GetValue(const std::string& key, T defaultValue = T{}) const;  // the default when absent or not a T
+    template <class T>
+    void SetValue(const std::string& key, const T& value, SaveMode saveMode = SaveMode::Normal,
+                  SavedToFileCallback savedToFileCallback = {});
+    virtual void RemoveKey(const std::string& key, SaveMode saveMode = SaveMode::Normal,
+                           SavedToFileCallback savedToFileCallback = {}) = 0;
+    virtual void RemoveKeys(const std::vector<std::string>& keys, SaveMode saveMode = SaveMode::Normal,
+                            SavedToFileCallback savedToFileCallback = {}) = 0;
+    virtual void RemoveAllData(SavedToFileCallback savedToFileCallback = {}) = 0;  // then a Force save
+    virtual bool HasKey(const std::string& key) const = 0;  // false while nothing is loaded
+    virtual void SaveData(SaveMode saveMode = SaveMode::Normal,
+                          SavedToFileCallback savedToFileCallback = {}) = 0;
+
+    // ---- Stored texts (what GetValue and SetValue go through) -------------------------
+    virtual const std::string* GetValueText(const std::string& key) const = 0;  // null when absent
+    virtual void SetValueJson(const std::string& key, const nlohmann::json& value, SaveMode saveMode,
+                              SavedToFileCallback savedToFileCallback) = 0;
+    // `jsonText` must be JSON; it is stored in the one-line form. Bad JSON raises std::invalid_argument.
+    void SetValueText(const std::string& key, const std::string& jsonText,
+                      SaveMode saveMode = SaveMode::Normal, SavedToFileCallback savedToFileCallback = {});
+
+    // ---- Pause and quit ------------------------------------------------------------
+    // Writes a change that the cooldown (or Skip) kept in memory; nothing when the file is up to date.
+    virtual void WritePendingChange() = 0;
+
+protected:
+    static void RequireKey(const std::string& key);  // "Key must have a value"
+};
+
+template <class T>
+T ISaveSystem::GetValue(const std::string& key, T defaultValue) const {
+    RequireKey(key);
+    const std::string* text = GetValueText(key);
+    return text ? SaveValueText::Read<T>(*text, std::move(defaultValue)) : defaultValue;
+}
+
+template <class T>
+void ISaveSystem::SetValue(const std::string& key, const T& value, SaveMode saveMode,
+                           SavedToFileCallback savedToFileCallback) {
+    SetValueJson(key, SaveValueCodec<T>::Write(value), saveMode, std::move(savedToFileCallback));
+}
+
+}  // namespace Ostravine::Lite::Utils

@@ -1,0 +1,28 @@
+#include "framework/save/PendingSaveWriter.h"
+
+#include <exception>
+
+namespace Ostravine::Lite::Utils {
+
+void PendingSaveWriter::OnApplicationPause(bool paused) {
+    if (paused) {
+        WritePending();
+    }
+}
+
+void PendingSaveWriter::OnApplicationQuit() {
+    WritePending();
+}
+
+// The store has logged a failed write already; a pause or quit is no place to stop the game for it.
+void PendingSaveWriter::WritePending() {
+    if (!_saveSystem) {
+        return;
+    }
+    try {
+        _saveSystem->WritePendingChange();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace Ostravine::Lite::Utils

@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ContentFixture.h"
+#include "engine/content/AssetLoader.h"
+#include "engine/content/SceneLoader.h"
+
+using engine::testing::TestWorld;
+using namespace content_test;
+using ::testing::HasSubstr;
+
+namespace {
+
+// An asset that names another of its kind.
+struct Chain {
+    int value = 0;
+    engine::AssetRef<Chain> next;
+    static void Describe(engine::TypeInfo<Chain>& t) {
+        t.Field("value", &Chain::value).Field("next", &Chain::next);
+    }
+};
+
+std::string ChainFile(int value, const std::string& next) {
+    return R"({"kind": "asset", "type": "Chain", "fields": {"value": )" + std::to_string(value) +
+           (next.empty() ? "" : R"(, "next": {"asset": ")" + next + "\"}") + "}}";
+}
+
+class Assets : public ::testing::Test {
+protected:
+    Assets() {
+        RegisterTypes();
+        engine::RegisterAssetType<Chain>("Chain");
+        assets.Write("Data/Settings",
+                     R"({"kind": "asset", "type": "Settings", "fields": {"speed": 4, "levels": [3]}})");
+    }
+    TempAssets assets;
+};
+
+}  // namespace
+
+TEST_F(Assets, AnAssetIsLoadedOnceAndSharedByEveryReference) {
+    auto first = engine::LoadAsset<Settings>("Data/Settings");
+    ASSERT_TRUE(first) << first.Error().ToString();
+    EXPECT_EQ(first.Value()->speed, 4.f);
+    EXPECT_EQ(first.Value()->levels, std::vector<int>{3});
+
+    assets.Write("Scene", R"({"kind": "scene", "nodes": [{"components": [
+        {"type": "Holder", "_settings": {"asset": "Data/Settings"}}]}]})");
+    TestWorld world;
+    ASSERT_TRUE(engine::LoadScene("Scene", world.GetScene()));
+    EXPECT_EQ(world.GetScene().RootAt(0).GetComponent<Holder>()->settings.Get(), first.Value().get());
+}
+
+TEST_F(Assets, AWrittenAssetLoadsBackAfterTheCacheIsCleared) {
+    Settings settings;
+    settings.speed = 0.75f;
+    settings.levels = {1, 5, 8};
+    auto written = engine::WriteAsset(settings);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(engine::WriteJsonFile(assets.Root() / "Data/Settings.json", written.Value()));
+
+    engine::ClearAssetCache();
+    auto loaded = engine::LoadAsset<Settings>("Data/Settings");
+    ASSERT_TRUE(loaded) << loaded.Error().ToString();
+    EXPECT_EQ(loaded.Value()->speed, 0.75f);
+    EXPECT_EQ(loaded.Value()->levels, settings.levels);
+}
+
+TEST_F(Assets, AssetsNamingEachOtherInACycleAreRefused) {
+    assets.Write("Chain/A", ChainFile(1, "Chain/B"));
+    assets.Write("Chain/B", ChainFile(2, "Chain/A"));
+    assets.Write("Chain/C", ChainFile(3, ""));
+    assets.Write("Chain/D", ChainFile(4, "Chain/C"));
+
+    auto cycle = engine::LoadAsset<Chain>("Chain/A");
+    ASSERT_FALSE(cycle);
+    EXPECT_EQ(cycle.Error().pointer, "/fields/next/asset");
+    EXPECT_THAT(cycle.Error().message, HasSubstr("refers back to itself"));
+
+    auto chain = engine::LoadAsset<Chain>("Chain/D");
+    ASSERT_TRUE(chain) << chain.Error().ToString();
+    EXPECT_EQ(chain.Value()->next->value, 3);
+}
+
+TEST_F(Assets, AnUnregisteredTypeOrAFileOfAnotherTypeIsRefused) {
+    struct Stray {
+        int x = 0;
+        static void Describe(engine::TypeInfo<Stray>& t) { t.Field("x", &Stray::x); }
+    };
+    auto stray = engine::LoadAsset<Stray>("Data/Settings");
+    ASSERT_FALSE(stray);
+    EXPECT_THAT(stray.Error().message, HasSubstr("expected a registered asset type"));
+
+    ASSERT_TRUE(engine::LoadAsset<Settings>("Data/Settings"));
+    auto asChain = engine::LoadAsset<Chain>("Data/Settings");  // already cached as Settings
+    ASSERT_FALSE(asChain);
+    EXPECT_EQ(asChain.Error().pointer, "/type");
+}

@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ContentFixture.h"
+#include "engine/content/AssetLoader.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/SceneLoader.h"
+
+using namespace content_test;
+using ::testing::HasSubstr;
+
+namespace {
+
+enum class Loader { Scene, Template, Asset };
+
+struct BadFile {
+    std::string name;
+    Loader loader;
+    std::optional<std::string> text;  // none: there is no file
+    std::string pointer;
+    std::string message;  // a part of the error's message
+};
+
+// One scene holding `nodes`, which are JSON text.
+std::string Scene(const std::string& nodes) {
+    return R"({"kind": "scene", "nodes": [)" + nodes + "]}";
+}
+
+// A scene of a valid first node and a second node with one component holding `fields`.
+std::string SecondNodeComponent(const std::string& type, const std::string& fields) {
+    return Scene(R"({"id": "a", "name": "A", "components": [{"type": "Doubler"}]},
+                    {"name": "B", "components": [{"type": ")" +
+                 type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}");
+}
+
+// A chain of `levels` nodes, each the only child of the one before, and the pointer of the one at `at`.
+std::string Chain(int levels) {
+    std::string text = "{}";
+    for (int i = 1; i < levels; ++i) {
+        text = R"({"children": [)" + text + "]}";
+    }
+    return Scene(text);
+}
+std::string ChainPointer(int at) {
+    std::string pointer = "/nodes/0";
+    for (int i = 0; i < at; ++i) {
+        pointer += "/children/0";
+    }
+    return pointer;
+}
+
+const std::vector<BadFile>& BadFiles() {
+    static const std::vector<BadFile> files = {
+        {"Missing", Loader::Scene, std::nullopt, "", "expected a file, there is none"},
+        {"Malformed", Loader::Scene, R"({"kind": "scene", "nodes": [})", "",
+         "expected well-formed JSON: parse error at line 1, column 29"},
+        {"NotAnObject", Loader::Scene, "[]", "", R"(expected an object with "kind": "scene", got an array)"},
+        {"WrongKind", Loader::Scene, R"({"kind": "template", "root": {}})", "/kind",
+         R"(expected "scene", got "template")"},
+        {"NoNodes", Loader::Scene, R"({"kind": "scene"})", "/nodes",
+         "expected an array of root nodes, got nothing"},
+        {"NodeNotObject", Loader::Scene, Scene("3"), "/nodes/0", "expected a node object, got an integer"},
+        {"UnknownComponent", Loader::Scene, SecondNodeComponent("Nope", ""), "/nodes/1/components/0/type",
+         R"(expected a registered component type, got "Nope")"},
+        {"ComponentWithoutType", Loader::Scene, Scene(R"({"components": [{"count": 1}]})"),
+         "/nodes/0/components/0", R"(expected a component object with its "type", got an object)"},
+        {"FieldOfWrongType", Loader::Scene, SecondNodeComponent("Counter", R"("count": "x")"),
+         "/nodes/1/components/0/count", "expected an integer, got a string"},
+        {"IntegerOutOfRange", Loader::Scene, SecondNodeComponent("Counter", R"("small": 300)"),
+         "/nodes/1/components/0/small", "expected an integer in [0, 255], got 300"},
+        {"IntegerWithFraction", Loader::Scene, SecondNodeComponent("Counter", R"("count": 1.5)"),
+         "/nodes/1/components/0/count", "expected an integer, got 1.5"},
+        {"UnknownEnumName", Loader::Scene, SecondNodeComponent("Counter", R"("flavour": "Salty")"),
+         "/nodes/1/components/0/flavour",
+         R"(expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, got "Salty")"},
+        {"ErrorInAChild", Loader::Scene,
+         Scene(R"({"children": [{"name": "ok"}, {"components": [{"type": "Counter", "count": false}]}]})"),
+         "/nodes/0/children/1/components/0/count", "expected an integer, got a boolean"},
+        {"ReferenceToMissingId", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_target": {"ref": "ghost"})"), "/nodes/1/components/0/_target/ref",
+         R"(expected the id of a node in this file, got "ghost")"},
+        {"ReferenceNotAnObject", Loader::Scene, SecondNodeComponent("Holder", R"("_target": "a")"),
+         "/nodes/1/components/0/_target", R"(expected a reference {"ref": "<node id>"}, got a string)"},
+        {"ReferenceToNodeWithoutThatComponent", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_counter": {"ref": "a"})"), "/nodes/1/components/0/_counter",
+         R"(expected node "a" to hold a component usable as content_test::Counter)"},
+        {"ReferenceNamingAnotherType", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_counter": {"ref": "a", "component": "Doubler"})"),
+         "/nodes/1/components/0/_counter",
+         R"(expected node "a" to hold a Doubler usable as content_test::Counter)"},
+        {"DuplicateId", Loader::Scene, Scene(R"({"id": "a"}, {"id": "a"})"), "/nodes/1/id",
+         R"(expected an id used by no other node of this file, got "a" again)"},
+        {"LayerOutOfRange", Loader::Scene, Scene(R"({"layer": 32})"), "/nodes/0/layer",
+         "expected a layer in [0, 31], got 32"},
+        {"BadRotation", Loader::Scene, Scene(R"({"rotation": [1, 2]})"), "/nodes/0/rotation",
+         R"(expected a rotation as [x, y, z, w] or {"euler": [x, y, z]} in degrees, got an array)"},
+        {"BadVectorElement", Loader::Scene, Scene(R"({"position": [0, "up", 0]})"), "/nodes/0/position/1",
+         "expected a number, got a string"},
+        {"TemplateRefToNoFile", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_spawn": {"template": "Nowhere"})"),
+         "/nodes/1/components/0/_spawn/template", "expected an existing template, there is no file"},
+        {"AssetRefToBrokenAsset", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_settings": {"asset": "Data/Broken"})"),
+         "/nodes/1/components/0/_settings/asset", "expected a loadable asset, but "},
+        {"TooDeep", Loader::Scene, Chain(300), ChainPointer(256), "expected at most 256 levels of nodes"},
+        {"TemplateWithoutRoot", Loader::Template, R"({"kind": "template"})", "/root",
+         "expected the template's root node, got nothing"},
+        {"TemplateOfWrongKind", Loader::Template, R"({"kind": "scene", "nodes": []})", "/kind",
+         R"(expected "template", got "scene")"},
+        {"TemplateChildError", Loader::Template,
+         R"({"kind": "template", "root": {"children": [{"components": [{"type": "Counter", "count": []}]}]}})",
+         "/root/children/0/components/0/count", "expected an integer, got an array"},
+        {"AssetOfAnotherType", Loader::Asset, R"({"kind": "asset", "type": "Other", "fields": {}})", "/type",
+         R"(expected "Settings", got "Other")"},
+        {"AssetFieldOfWrongType", Loader::Asset,
+         R"({"kind": "asset", "type": "Settings", "fields": {"levels": [1, true]}})", "/fields/levels/1",
+         "expected an integer, got a boolean"},
+    };
+    return files;
+}
+
+std::optional<engine::ContentError> Load(const BadFile& file, engine::Scene& scene) {
+    const std::string path = "Bad/" + file.name;
+    switch (file.loader) {
+        case Loader::Scene: {
+            auto loaded = engine::LoadScene(path, scene);
+            return loaded ? std::nullopt : std::optional(loaded.Error());
+        }
+        case Loader::Template: {
+            auto made = engine::Instantiate(path, scene);
+            return made ? std::nullopt : std::optional(made.Error());
+        }
+        case Loader::Asset: {
+            auto loaded = engine::LoadAsset<Settings>(path);
+            return loaded ? std::nullopt : std::optional(loaded.Error());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(ContentErrors, BadFilesAreRefusedWithFilePointerAndExpectationAndLeaveTheSceneEmpty) {
+    RegisterTypes();
+    TempAssets assets;
+    const std::string broken =
+        assets.Write("Data/Broken", R"({"kind": "asset", "type": "Settings", "fields": {"speed": "fast"}})");
+    QuietLog log;
+    for (const BadFile& file : BadFiles()) {
+        SCOPED_TRACE(file.name);
+        engine::testing::TestWorld world;
+        const std::string path = file.text ? assets.Write("Bad/" + file.name, *file.text)
+                                           : (assets.Root() / ("Bad/" + file.name + ".json")).string();
+        auto error = Load(file, world.GetScene());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->file, path);
+        EXPECT_EQ(error->pointer, file.pointer) << error->ToString();
+        EXPECT_THAT(error->message, HasSubstr(file.message));
+        EXPECT_EQ(world.GetScene().RootCount(), 0u);
+    }
+}
+
+TEST(ContentErrors, AReferenceIntoABrokenAssetCarriesTheAssetsOwnError) {
+    RegisterTypes();
+    TempAssets assets;
+    const std::string asset =
+        assets.Write("Data/Broken", R"({"kind": "asset", "type": "Settings", "fields": {"speed": "fast"}})");
+    assets.Write("Level",
+                 Scene(R"({"components": [{"type": "Holder", "_settings": {"asset": "Data/Broken"}}]})"));
+    engine::testing::TestWorld world;
+    auto loaded = engine::LoadScene("Level", world.GetScene());
+    ASSERT_FALSE(loaded);
+    EXPECT_THAT(loaded.Error().message,
+                HasSubstr(asset + ": /fields/speed: expected a number, got a string"));
+}
+
+TEST(ContentErrors, AnInvalidResourcePathIsRefusedBeforeAnyFileIsRead) {
+    engine::testing::TestWorld world;
+    for (const char* path : {"", "../outside", "/etc/passwd"}) {
+        SCOPED_TRACE(path);
+        auto loaded = engine::LoadScene(path, world.GetScene());
+        ASSERT_FALSE(loaded);
+        EXPECT_THAT(loaded.Error().message, HasSubstr("expected a resource path inside the assets root"));
+    }
+}

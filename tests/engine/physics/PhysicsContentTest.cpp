@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace physics_test {
+namespace {
+
+class PhysicsContentTest : public PhysicsTest {
+protected:
+    PhysicsContentTest() { engine::RegisterPhysicsTypes(); }
+    content_test::TempAssets assets;
+};
+
+// A 20 m floor of two triangles, a trigger zone and a ball above it, all from one scene file.
+constexpr const char* kLevel = R"({"kind": "scene", "nodes": [
+    {"name": "Floor", "layer": 3, "components": [{"type": "MeshCollider",
+        "_vertices": [[-10, 0, -10], [10, 0, -10], [10, 0, 10], [-10, 0, 10]],
+        "_indices": [0, 2, 1, 0, 3, 2]}]},
+    {"name": "Zone", "position": [0, 0.5, 0], "components": [
+        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]}]},
+    {"name": "Ball", "position": [0, 3, 0], "components": [
+        {"type": "SphereCollider", "_radius": 0.25},
+        {"type": "RigidBody", "_mass": 2, "_constraints": 56}]}]})";
+
+TEST_F(PhysicsContentTest, ALevelFromContentCollides) {
+    assets.Write("Level", kLevel);
+    ASSERT_TRUE(engine::LoadScene("Level", _test.GetScene()));
+    engine::Node& ball = *_test.GetScene().FindRoot("Ball");
+    auto& body = *ball.GetComponent<engine::RigidBody>();
+    EXPECT_EQ(body.Mass(), 2.f);
+    EXPECT_EQ(body.Constraints(), engine::kFreezeRotation);
+
+    Step(100);
+
+    EXPECT_NEAR(ball.Position().y, 0.25f, 0.02f) << "rests on the triangles";
+    EXPECT_TRUE(
+        Physics().IsTouching(*ball.GetComponent<engine::SphereCollider>(),
+                             *_test.GetScene().FindRoot("Zone")->GetComponent<engine::BoxCollider>()));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::ProbeGround({5.f, 1.f, 5.f}, hit, 2.f, 1u << 3));
+    EXPECT_EQ(hit.collider->GetNode().Name(), "Floor");
+}
+
+struct BadMesh {
+    const char* indices;
+    const char* says;
+};
+
+class BadMeshTest : public PhysicsContentTest, public ::testing::WithParamInterface<BadMesh> {};
+
+TEST_P(BadMeshTest, IsReportedByNameAndLeftOutOfThePhysics) {
+    assets.Write("Bad", std::string(R"({"kind": "scene", "nodes": [{"name": "Broken", "components": [
+        {"type": "MeshCollider", "_vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "_indices": )") +
+                            GetParam().indices + "}]}]}");
+    engine::LogCapture log;
+    ASSERT_TRUE(engine::LoadScene("Bad", _test.GetScene()));
+    Step(2);
+
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Mesh collider on 'Broken'"));
+    EXPECT_TRUE(log.Contains(GetParam().says));
+    EXPECT_FALSE(_test.GetScene().FindRoot("Broken")->GetComponent<engine::MeshCollider>()->IsInSimulation());
+    EXPECT_EQ(Physics().ColliderCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadMeshTest,
+                         ::testing::Values(BadMesh{"[0, 1]", "three per triangle, has 2"},
+                                           BadMesh{"[0, 1, 7]", "index 2 is 7 but there are 3 vertices"},
+                                           BadMesh{"[]", "three per triangle, has 0"}));
+
+}  // namespace
+}  // namespace physics_test
