@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the core folder's components for content.
+void RegisterCoreTypes();

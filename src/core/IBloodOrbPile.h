@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+class ISpendableStack;
+
+// What the game manager needs of the blood-orb pile at the bat base: the physical items it spends and
+// saves, the counted pick-up zone it refills at start, and its count and room.
+class IBloodOrbPile {
+public:
+    virtual ~IBloodOrbPile() = default;
+    virtual int CurrentCapacity() const = 0;  // the pile's count
+    virtual int MaxCapacity() const = 0;      // the most it holds
+    virtual ISpendableStack* Storage() = 0;   // its stack of items; null while it has none
+    // Raised with the stack's new item count whenever an item lands on it or leaves it.
+    virtual engine::Event<int>& StorageCountChanged() = 0;
+    virtual void AddPickUpItem() = 0;  // one item into its pick-up zone, which grows the stack
+};

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/CoreTypes.h"
+#include "core/GameManager.h"
+#include "core/IBloodOrbPile.h"
+#include "core/IClearableZone.h"
+#include "core/IHapticImpact.h"
+#include "core/ISpendableStack.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/di/Injector.h"
+#include "engine/testing/TestWorld.h"
+#include "framework/save/SaveFixture.h"
+#include "progression/ProgressionTypes.h"
+#include "progression/StatManager.h"
+
+// A game scene cut down to the economy: the managers loaded from content and injected as the game
+// does it, with plain stand-ins for the stacks, the pile and the spawn zones whose own code lives
+// elsewhere. The save store is a real one in a fresh data directory, so `Restart` is a new start
+// from the same files.
+namespace economy_test {
+
+using Ostravine::Lite::Utils::ISaveSystem;
+using Ostravine::Lite::Utils::SaveSystemJson;
+
+// A stack of items that are only counted.
+class FakeStack : public engine::Component, public ISpendableStack {
+public:
+    int Count() const override { return items; }
+    void Dispose() override {
+        if (items > 0) {
+            --items;
+            ++disposed;
+            CountChanged.Raise(items);
+        }
+    }
+    void Add() {
+        ++items;
+        CountChanged.Raise(items);
+    }
+    static void Describe(engine::TypeInfo<FakeStack>& t) { t.Field("items", &FakeStack::items); }
+
+    int items = 0;
+    int disposed = 0;
+    engine::Event<int> CountChanged;
+};
+
+// The blood-orb pile: its pick-up zone grows its stack at once.
+class FakePile : public engine::Component, public IBloodOrbPile {
+public:
+    int CurrentCapacity() const override { return stack.items; }
+    int MaxCapacity() const override { return maxCapacity; }
+    ISpendableStack* Storage() override { return &stack; }
+    engine::Event<int>& StorageCountChanged() override { return stack.CountChanged; }
+    void AddPickUpItem() override { stack.Add(); }
+    static void Describe(engine::TypeInfo<FakePile>& t) { t.Field("maxCapacity", &FakePile::maxCapacity); }
+
+    FakeStack stack;
+    int maxCapacity = 20;
+};
+
+class FakeZone : public engine::Component, public IClearableZone {
+public:
+    engine::Event<>& OnZoneCleared() override { return cleared; }
+    bool IsZoneClear() const override { return clear; }
+    engine::Event<> cleared;
+    bool clear = false;
+};
+
+class FakeHaptics : public IHapticImpact {
+public:
+    void HapticImpact(HapticImpactType type) override {
+        played.push_back(type);
+        if (fails) {
+            throw std::runtime_error("vibrator gone");
+        }
+    }
+    std::vector<HapticImpactType> played;
+    bool fails = false;
+};
+
+// Binds the scene's shared instances the way the composition root does.
+class SceneServices : public engine::di::SceneInstaller {
+public:
+    void InstallBindings(engine::di::Container& container) override {
+        container.BindInstance(*GetNode().GetComponent<GameManager>());
+    }
+};
+
+class SaveInstaller : public engine::di::Installer {
+public:
+    explicit SaveInstaller(ISaveSystem& store) : _store(store) {}
+    void InstallBindings(engine::di::Container& container) override { container.Bind<ISaveSystem>(_store); }
+
+private:
+    ISaveSystem& _store;
+};
+
+inline void RegisterTypes() {
+    RegisterCoreTypes();
+    RegisterProgressionTypes();
+    engine::RegisterComponentType<FakeStack>("Test.FakeStack");
+    engine::RegisterComponentType<FakePile>("Test.FakePile");
+    engine::RegisterComponentType<SceneServices>("Test.SceneServices");
+}
+
+// Three tiers of 1.0, 2.0 and 0.5 for "player_capacity", costing 2, 5 and 9.
+inline nlohmann::json DefaultStats() {
+    return nlohmann::json::parse(R"([
+        {"StatId": "player_capacity", "BaseValue": 2.0,
+         "UpgradeTiers": [{"cost": 2, "value": 1.0}, {"cost": 5, "value": 2.0}, {"cost": 9, "value": 0.5}]},
+        {"StatId": "player_speed", "BaseValue": 3.0, "UpgradeTiers": [{"cost": 1, "value": 0.5}]}
+    ])");
+}
+
+class EconomyFixture : public save_test::SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        RegisterTypes();
+        stats = DefaultStats();
+    }
+    void TearDown() override {
+        _session.reset();
+        engine::ClearAssetCache();
+        SaveFixture::TearDown();
+    }
+
+    // The managers' node; tests add their own nodes with `extraNodes` (and reference "vampire",
+    // "pile" and "managers" by id).
+    nlohmann::json ManagersNode() const {
+        nlohmann::json managers = {{"id", "managers"},
+                                   {"name", "Managers"},
+                                   {"components",
+                                    {{{"type", "GameManager"},
+                                      {"_vampireStorage", {{"ref", "vampire"}}},
+                                      {"_bloodOrb", {{"ref", "pile"}}}},
+                                     {{"type", "StatManager"}},
+                                     {{"type", "StatSystemInstaller"},
+                                      {"_statDataBase", {{"asset", "Stats/Test"}}},
+                                      {"_statManager", {{"ref", "managers"}}}},
+                                     {{"type", "Test.SceneServices"}}}}};
+        for (const nlohmann::json& extra : managerComponents) {
+            managers["components"].push_back(extra);
+        }
+        return managers;
+    }
+
+    // (Re)starts the game scene from the files of the data directory.
+    void Start(int vampireItems = 0) {
+        _session.reset();
+        engine::ClearAssetCache();
+        _session = std::make_unique<Session>();
+        Load(_session->store);
+        _assets.Write(
+            "Stats/Test",
+            nlohmann::json{{"kind", "asset"}, {"type", "StatDataBase"}, {"fields", {{"Stats", stats}}}}
+                .dump());
+        nlohmann::json nodes = {
+            ManagersNode(),
+            {{"id", "vampire"},
+             {"name", "Vampire"},
+             {"components", {{{"type", "Test.FakeStack"}, {"items", vampireItems}}}}},
+            {{"id", "pile"},
+             {"name", "BloodOrb"},
+             {"components", {{{"type", "Test.FakePile"}, {"maxCapacity", pileCapacity}}}}}};
+        for (const nlohmann::json& extra : extraNodes) {
+            nodes.push_back(extra);
+        }
+        _assets.Write("Scenes/Economy", nlohmann::json{{"kind", "scene"}, {"nodes", nodes}}.dump());
+        engine::World& world = _session->test.GetWorld();
+        auto& injector = world.Service<engine::di::Injector>();
+        injector.AddProjectInstaller(std::make_unique<SaveInstaller>(_session->store));
+        const engine::ContentStatus loaded = engine::LoadScene("Scenes/Economy", Scene());
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error().ToString();
+        injector.InjectScene(Scene());
+        _session->test.Step();
+    }
+    // Forgets every saved value, for a table of cases that each begin with a fresh save.
+    void WipeSave() {
+        _session.reset();
+        std::filesystem::remove(PathOf("SaveData"));
+        std::filesystem::remove(PathOf("SaveData_hash"));
+    }
+    void Step(int frames = 1) { _session->test.Step(frames); }
+
+    engine::Scene& Scene() { return _session->test.GetScene(); }
+    template <class T>
+    T& Find(const std::string& node) {
+        engine::Node* found = Scene().FindRoot(node);
+        EXPECT_NE(found, nullptr) << node;
+        return *found->GetComponent<T>();
+    }
+    GameManager& Manager() { return Find<GameManager>("Managers"); }
+    StatManager& Stats() { return Find<StatManager>("Managers"); }
+    FakeStack& Vampire() { return Find<FakeStack>("Vampire"); }
+    FakePile& Pile() { return Find<FakePile>("BloodOrb"); }
+    SaveSystemJson& Store() { return _session->store; }
+    // The stored JSON text of `key` in the file on disk, or "absent".
+    std::string Saved(const std::string& key) const {
+        const auto bytes = ReadFile("SaveData");
+        const nlohmann::json file = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json();
+        return file.is_object() && file.contains(key) ? file.at(key).get<std::string>() : "absent";
+    }
+
+    nlohmann::json stats;
+    std::vector<nlohmann::json> extraNodes;
+    std::vector<nlohmann::json> managerComponents;
+    int pileCapacity = 20;
+
+private:
+    struct Session {
+        SaveSystemJson store{"SaveData"};
+        engine::testing::TestWorld test;
+    };
+    content_test::TempAssets _assets;
+    std::unique_ptr<Session> _session;
+};
+
+}  // namespace economy_test
