@@ -15,8 +15,8 @@ constexpr int kKeys = 4000;  // a map of about 60 KB of text
 constexpr int kKills = 60;
 
 // The child: from the round the file holds, writes a map whose every value is the round number, over
-// and over, until it is killed.
-[[noreturn]] void WriteForever() {
+// and over, until it is killed. After every write it sends one byte down `done`.
+[[noreturn]] void WriteForever(int done) {
     engine::SetLogToStderr(false);
     SaveSystemJson store;
     bool valid = false;
@@ -28,7 +28,17 @@ constexpr int kKills = 60;
         }
         store.SetValue("round", round, SaveMode::Skip);
         store.SetValue("big", map, SaveMode::Force);
+        const char byte = 1;
+        if (write(done, &byte, 1) != 1) {
+            _exit(1);
+        }
     }
+}
+
+// Waits for the child's next finished write; false when it died instead.
+bool NextWriteDone(int done) {
+    char byte = 0;
+    return read(done, &byte, 1) == 1;
 }
 
 // The round of the file on disk; fails the test unless the file is a whole version: every value of
@@ -59,17 +69,32 @@ using SaveKillTest = SaveFixture;
 
 TEST_F(SaveKillTest, FileOnDiskIsAlwaysAWholeVersionWhateverMomentTheWriterDies) {
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 50000);
+    std::uniform_real_distribution<double> partOfAWrite(0.0, 1.0);
     int lastRound = 0;
     int interruptedWrites = 0;
+    std::chrono::steady_clock::duration cycle{};
     for (int kill = 0; kill < kKills; ++kill) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            WriteForever();
+            close(pipeEnds[0]);
+            WriteForever(pipeEnds[1]);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        close(pipeEnds[1]);
+        // The kill lands at a random moment of one whole write cycle, timed on this machine as it runs
+        // now, so a slow build or a busy machine still kills mid-write rather than before the first one.
+        ASSERT_TRUE(NextWriteDone(pipeEnds[0])) << "kill " << kill;
+        if (kill == 0) {
+            const auto cycleStart = std::chrono::steady_clock::now();
+            ASSERT_TRUE(NextWriteDone(pipeEnds[0]));
+            cycle = std::chrono::steady_clock::now() - cycleStart;
+        }
+        std::this_thread::sleep_for(
+            std::chrono::duration_cast<std::chrono::microseconds>(cycle * partOfAWrite(random)));
         ::kill(child, SIGKILL);
+        close(pipeEnds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
