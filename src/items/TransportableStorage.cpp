@@ -1,0 +1,280 @@
+#include "items/TransportableStorage.h"
+
+#include <algorithm>
+
+#include "engine/core/Grid.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "framework/save/ISaveSystem.h"
+#include "items/Transportable.h"
+#include "progression/StatManager.h"
+
+// ---- Queries -----------------------------------------------------------------------
+
+int TransportableStorage::MaxCapacity() const {
+    if (_capacityStatKey.empty() || !_statManager) {
+        return _maxCapacity;
+    }
+    if (!_statManager->IfStatExits(_capacityStatKey)) {
+        return kMissingStatCapacity;
+    }
+    const SimpleStat stat = _statManager->GetSimpleStat(_capacityStatKey);
+    return engine::RoundHalfToEven(stat.BaseValue + stat.BonusValue);
+}
+
+bool TransportableStorage::IsFull() const {
+    const int capacity = MaxCapacity();
+    if (Disabled || capacity < 0) {
+        return false;
+    }
+    return IncomingCount() >= capacity;
+}
+
+std::vector<Transportable*> TransportableStorage::Items() const {
+    std::vector<Transportable*> items;
+    items.reserve(_items.size());
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        items.push_back(it->Get());
+    }
+    return items;
+}
+
+Transportable* TransportableStorage::PeekNext() const {
+    return _items.back().Get();
+}
+
+bool TransportableStorage::NextItemCanBeSold() const {
+    const Transportable* top = PeekNext();
+    return top && top->CanBeSold();
+}
+
+engine::Node& TransportableStorage::MovementRoot() const {
+    engine::Node* parent = _overrideParent.Get();
+    return parent ? *parent : GetNode();
+}
+
+::ItemType TransportableStorage::AcceptedItemType() const {
+    const Transportable* item = _transportable.Get();
+    return item ? item->GetItemType() : ::ItemType::Size;
+}
+
+bool TransportableStorage::IsIncoming(const Transportable* item) const {
+    return std::find(_incomingTransportables.begin(), _incomingTransportables.end(), item) !=
+           _incomingTransportables.end();
+}
+
+glm::vec3 TransportableStorage::GetLocation(const Transportable* item) const {
+    const auto found = std::find(_incomingTransportables.begin(), _incomingTransportables.end(), item);
+    return GetPosition(Count() + static_cast<int>(found - _incomingTransportables.begin()));
+}
+
+glm::vec3 TransportableStorage::GetPosition(int index) const {
+    const engine::Grid* grid = _grid.Get();
+    if (!grid) {
+        return static_cast<float>(index) * engine::kUp;
+    }
+    const int perRow = std::max(_layout.x, 1);
+    const int perLayer = perRow * std::max(_layout.y, 1);
+    const glm::ivec3 cell(index % perRow, index / perLayer, (index / perRow) % std::max(_layout.y, 1));
+    return grid->GetCellCenterLocal(cell);
+}
+
+// ---- Commands ----------------------------------------------------------------------
+
+void TransportableStorage::Construct(StatManager& statManager,
+                                     Ostravine::Lite::Utils::ISaveSystem& saveSystem) {
+    _statManager = &statManager;
+    _saveSystem = &saveSystem;
+}
+
+bool TransportableStorage::Add(Transportable* item) {
+    if (!item) {
+        ForgetDeadIncoming();
+        return false;
+    }
+    const auto incoming = std::find(_incomingTransportables.begin(), _incomingTransportables.end(), item);
+    if (incoming != _incomingTransportables.end()) {
+        _incomingTransportables.erase(incoming);
+    }
+    _items.emplace_back(item);
+    OnCapacityMax.Raise(IsFull());
+    Relayout();
+    OnItemAdded.Raise(item);
+    OnCountChanged.Raise(Count());
+    OnCapacityChangedAction.Raise(Count());
+    ItemAddedAction.Raise();
+    return true;
+}
+
+bool TransportableStorage::Receive(Transportable* item) {
+    engine::Log("recieve");
+    ItemRecieveAction.Raise();
+    return Add(item);
+}
+
+void TransportableStorage::RegisterIncoming(Transportable& item) {
+    if (IsIncoming(&item)) {
+        engine::LogError("Trying to insert item " + item.GetNode().Name() + " twice!");
+        return;
+    }
+    _incomingTransportables.emplace_back(item);
+    OnIncomingAdded.Raise(static_cast<int>(_incomingTransportables.size()));
+}
+
+Transportable* TransportableStorage::Take() {
+    Transportable* item = PopTop();
+    if (!item) {
+        return nullptr;
+    }
+    item->GetNode().SetParent(nullptr, true);
+    AfterRemoval(*item);
+    ItemRemovedAction.Raise();
+    return item;
+}
+
+Transportable* TransportableStorage::Sink() {
+    Transportable* item = PopTop();
+    if (!item) {
+        return nullptr;
+    }
+    ItemSinkAction.Raise();
+    item->GetNode().SetParent(nullptr, true);
+    AfterRemoval(*item);
+    return item;
+}
+
+void TransportableStorage::Dispose() {
+    if (Transportable* item = Take()) {
+        GetWorld().Destroy(item->GetNode());
+    }
+}
+
+void TransportableStorage::SinkItem(Transportable& item) {
+    if (std::find(_sinkItems.begin(), _sinkItems.end(), &item) != _sinkItems.end()) {
+        return;
+    }
+    _sinkItems.emplace_back(item);
+    OnSinkAdded.Raise(static_cast<int>(_sinkItems.size()));
+}
+
+void TransportableStorage::Clear() {
+    for (const auto& entry : _items) {
+        if (Transportable* item = entry.Get()) {
+            item->GetNode().SetActive(false);
+            GetWorld().Destroy(item->GetNode(), 1.f);
+        }
+    }
+    _items.clear();
+}
+
+// ---- Callbacks ---------------------------------------------------------------------
+
+void TransportableStorage::Start() {
+    engine::Grid* grid = _grid.Get();
+    const Transportable* item = _transportable.Get();
+    if (grid && item) {
+        grid->SetCellSize(item->Size());
+    }
+}
+
+void TransportableStorage::FixedUpdate() {
+    _timer += engine::Time::DeltaTime();
+    if (_timer > _delay) {
+        _timer = 0.f;
+        OnCapacityMax.Raise(IsFull());
+    }
+}
+
+// ---- Internals ---------------------------------------------------------------------
+
+Transportable* TransportableStorage::PopTop() {
+    while (!_items.empty()) {
+        Transportable* item = _items.back().Get();
+        _items.pop_back();
+        if (item) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void TransportableStorage::AfterRemoval(Transportable& item) {
+    if (MaxCapacity() - Count() == 1) {
+        OnCapacityMax.Raise(IsFull());
+    }
+    Relayout();
+    OnItemTaken.Raise(&item);
+    OnCountChanged.Raise(Count());
+    OnCapacityChangedAction.Raise(Count());
+}
+
+void TransportableStorage::Relayout() {
+    SyncGridPositions();
+    engine::Node& root = MovementRoot();
+    int index = Count();
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        Transportable* item = it->Get();
+        if (!item) {
+            continue;
+        }
+        engine::Node& node = item->GetNode();
+        if (node.Parent() != &root) {
+            node.SetParent(&root, false);
+        }
+        --index;
+        node.SetLocalPosition(GetPosition(index));
+        node.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    }
+}
+
+// One marker object per capacity slot. Unlimited storages have no slots to mark.
+void TransportableStorage::SyncGridPositions() {
+    const int capacity = MaxCapacity();
+    if (capacity < 0 || static_cast<int>(_gridPositions.size()) == capacity) {
+        return;
+    }
+    for (std::size_t i = static_cast<std::size_t>(capacity); i < _gridPositions.size(); ++i) {
+        if (engine::Node* marker = _gridPositions[i].Get()) {
+            GetWorld().Destroy(*marker);
+        }
+    }
+    _gridPositions.resize(static_cast<std::size_t>(capacity));
+    for (int i = 0; i < capacity; ++i) {
+        PlacePositionMarker(i);
+    }
+}
+
+void TransportableStorage::PlacePositionMarker(int index) {
+    engine::Ref<engine::Node>& slot = _gridPositions[static_cast<std::size_t>(index)];
+    if (!slot) {
+        engine::Grid* grid = _grid.Get();
+        engine::Node& parent = grid ? grid->GetNode() : GetNode();
+        slot = parent.CreateChild("Grid " + std::to_string(index));
+    }
+    slot->SetLocalPosition(GetPosition(index));
+    slot->SetRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+}
+
+// A flight whose item was destroyed on the way lands nothing; its reservation must not hold a slot
+// for ever.
+void TransportableStorage::ForgetDeadIncoming() {
+    std::erase_if(_incomingTransportables, [](const engine::Ref<Transportable>& item) { return !item; });
+}
+
+void TransportableStorage::Describe(engine::TypeInfo<TransportableStorage>& t) {
+    t.Field("Disabled", &TransportableStorage::Disabled)
+        .Field("_maxCapacity", &TransportableStorage::_maxCapacity)
+        .Field("_capacityStatKey", &TransportableStorage::_capacityStatKey)
+        .Field("_overrideParent", &TransportableStorage::_overrideParent)
+        .Field("_grid", &TransportableStorage::_grid)
+        .Field("_transportable", &TransportableStorage::_transportable)
+        .Field("_layout", &TransportableStorage::_layout)
+        .Field("_delay", &TransportableStorage::_delay)
+        .Field("_isConverter", &TransportableStorage::_isConverter)
+        .Field("_inputItemType", &TransportableStorage::_inputItemType)
+        .Field("_outputItemType", &TransportableStorage::_outputItemType)
+        .Inject(&TransportableStorage::Construct);
+}

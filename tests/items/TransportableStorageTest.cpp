@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ItemsFixture.h"
+#include "engine/core/Grid.h"
+
+namespace items_test {
+namespace {
+
+class StorageTest : public ItemsTest {
+protected:
+    // Every notification of `storage`, by name, in the order raised.
+    void Listen(TransportableStorage& storage) {
+        (void)storage.OnCapacityMax.Subscribe(
+            [this](bool full) { heard.push_back(full ? "max:1" : "max:0"); });
+        (void)storage.OnItemAdded.Subscribe([this](Transportable*) { heard.push_back("added"); });
+        (void)storage.OnItemTaken.Subscribe([this](Transportable*) { heard.push_back("taken"); });
+        (void)storage.OnCountChanged.Subscribe(
+            [this](int n) { heard.push_back("count:" + std::to_string(n)); });
+        (void)storage.OnCapacityChangedAction.Subscribe([this](int) { heard.push_back("capacity"); });
+        (void)storage.ItemAddedAction.Subscribe([this] { heard.push_back("addedAction"); });
+        (void)storage.ItemRemovedAction.Subscribe([this] { heard.push_back("removedAction"); });
+        (void)storage.ItemSinkAction.Subscribe([this] { heard.push_back("sinkAction"); });
+        (void)storage.ItemRecieveAction.Subscribe([this] { heard.push_back("recieveAction"); });
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(StorageTest, GridLayoutFillsRowsThenRowsAlongZThenLayers) {
+    TransportableStorage& storage = MakeStorage("Stack", 8);
+    auto& grid = storage.GetNode().AddComponent<engine::Grid>();
+    grid.SetCellSize({0.5f, 0.25f, 0.5f});
+    storage.SetGrid(&grid);
+    storage.SetLayout({2, 2});
+    Fill(storage, 5);
+
+    const glm::ivec3 cells[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 0}};
+    for (int i = 0; i < 5; ++i) {
+        engine::Node& node = storage.StackedItems()[i]->GetNode();
+        EXPECT_EQ(node.LocalPosition(), grid.GetCellCenterLocal(cells[i])) << "item " << i;
+        EXPECT_EQ(node.Parent(), &storage.GetNode());
+    }
+    ASSERT_EQ(storage.GridPositions().size(), 8u) << "one marker per slot";
+    EXPECT_EQ(storage.GridPositions()[4]->Name(), "Grid 4");
+    EXPECT_EQ(storage.GridPositions()[4]->LocalPosition(), grid.GetCellCenterLocal(cells[4]));
+}
+
+TEST_F(StorageTest, ColumnWithoutGridIsLastInFirstOut) {
+    TransportableStorage& storage = MakeStorage("Stack", 4);
+    engine::Node& parent = world.CreateNode("Back");
+    storage.SetOverrideParent(&parent);
+    Fill(storage, 3);
+    EXPECT_EQ(storage.Items().front()->GetNode().Name(), "item2") << "Items() lists the top first";
+    EXPECT_EQ(storage.StackedItems()[2]->GetNode().LocalPosition(), glm::vec3(0.f, 2.f, 0.f));
+    EXPECT_EQ(storage.StackedItems()[0]->GetNode().Parent(), &parent);
+
+    storage.GetNode().SetPosition({5.f, 0.f, 0.f});
+    parent.SetPosition({1.f, 1.f, 1.f});
+    Transportable* top = storage.Take();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetNode().Name(), "item2");
+    EXPECT_EQ(top->GetNode().Parent(), nullptr) << "a taken item leaves the stack";
+    EXPECT_EQ(top->GetNode().Position(), glm::vec3(1.f, 3.f, 1.f)) << "where it stood";
+    EXPECT_EQ(storage.Count(), 2);
+}
+
+TEST_F(StorageTest, NotificationsOfEachCommandInOrder) {
+    TransportableStorage& storage = MakeStorage("Stack", 4);
+    Fill(storage, 3);
+    Listen(storage);
+
+    storage.Receive(&MakeItem("fourth"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"recieveAction", "max:1", "added", "count:4", "capacity",
+                                               "addedAction"}));
+    EXPECT_TRUE(log.Contains("recieve"));
+
+    heard.clear();
+    storage.Take();
+    EXPECT_EQ(heard, (std::vector<std::string>{"max:0", "taken", "count:3", "capacity", "removedAction"}))
+        << "leaving the full state is announced";
+
+    heard.clear();
+    storage.Sink();
+    EXPECT_EQ(heard, (std::vector<std::string>{"sinkAction", "taken", "count:2", "capacity"}))
+        << "2 of 4 left: no capacity notice; a sink is no removal";
+
+    heard.clear();
+    storage.Dispose();
+    EXPECT_EQ(heard, (std::vector<std::string>{"taken", "count:1", "capacity", "removedAction"}));
+
+    heard.clear();
+    storage.Dispose();
+    EXPECT_EQ(storage.Take(), nullptr);
+    EXPECT_EQ(storage.Sink(), nullptr);
+    storage.Dispose();
+    EXPECT_EQ(heard, (std::vector<std::string>{"taken", "count:0", "capacity", "removedAction"}))
+        << "an empty stack is silent";
+}
+
+TEST_F(StorageTest, IncomingItemsReserveSlotsAndCountTowardsFull) {
+    TransportableStorage& storage = MakeStorage("Stack", 4);
+    Fill(storage, 1);
+    Transportable& first = MakeItem("first");
+    Transportable& second = MakeItem("second");
+    int incomingHeard = 0;
+    (void)storage.OnIncomingAdded.Subscribe([&](int n) { incomingHeard = n; });
+    storage.RegisterIncoming(first);
+    storage.RegisterIncoming(second);
+    storage.RegisterIncoming(second);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Trying to insert item second twice!"));
+    EXPECT_EQ(incomingHeard, 2);
+    EXPECT_EQ(storage.IncomingCount(), 3);
+
+    EXPECT_EQ(storage.GetLocation(&second), storage.GetPosition(2));
+    EXPECT_EQ(storage.GetLocation(&MakeItem("stranger")), storage.GetPosition(3));
+    EXPECT_FALSE(storage.IsFull());
+    Fill(storage, 1, "more");
+    EXPECT_TRUE(storage.IsFull()) << "3 stacked, 1 incoming, capacity 4";
+
+    storage.Add(&first);
+    EXPECT_EQ(storage.IncomingCount(), 4) << "landing moves it from incoming to stacked";
+    EXPECT_FALSE(storage.IsIncoming(&first));
+}
+
+TEST_F(StorageTest, ItemDestroyedInTheAirFreesItsSlot) {
+    TransportableStorage& storage = MakeStorage("Stack", 2);
+    Transportable& lost = MakeItem("lost");
+    storage.RegisterIncoming(lost);
+    storage.RegisterIncoming(MakeItem("kept"));
+    world.GetWorld().Destroy(lost.GetNode());
+    world.Step();
+    EXPECT_TRUE(storage.IsFull());
+    EXPECT_FALSE(storage.Add(nullptr));
+    EXPECT_EQ(storage.IncomingCount(), 1);
+    EXPECT_FALSE(storage.IsFull());
+}
+
+TEST_F(StorageTest, AnyNegativeCapacityIsUnlimited) {
+    for (int capacity : {-1, -5}) {
+        TransportableStorage& storage = MakeStorage("Unlimited", capacity);
+        Fill(storage, 6);
+        EXPECT_FALSE(storage.IsFull()) << capacity;
+        EXPECT_TRUE(storage.GridPositions().empty()) << capacity;
+    }
+    TransportableStorage& disabled = MakeStorage("Disabled", 1);
+    disabled.Disabled = true;
+    Fill(disabled, 2);
+    EXPECT_FALSE(disabled.IsFull());
+}
+
+TEST_F(StorageTest, ClearDeactivatesAtOnceAndDestroysASecondLater) {
+    TransportableStorage& storage = MakeStorage("Stack", 4);
+    Fill(storage, 2);
+    engine::Ref<engine::Node> item = storage.StackedItems()[0]->GetNode();
+    Listen(storage);
+    storage.Clear();
+    EXPECT_EQ(storage.Count(), 0);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(item->IsActiveSelf());
+    world.StepSeconds(0.9);
+    EXPECT_TRUE(item);
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(item);
+}
+
+TEST_F(StorageTest, RepeatsTheCapacityNoticeEveryTwoSeconds) {
+    TransportableStorage& storage = MakeStorage("Stack", 1);
+    Fill(storage, 1);
+    int notices = 0;
+    (void)storage.OnCapacityMax.Subscribe([&](bool full) { notices += full ? 1 : 100; });
+    world.StepSeconds(4.1);
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_F(StorageTest, SinkListTakesEachItemOnce) {
+    TransportableStorage& storage = MakeStorage("Sink", 4);
+    Transportable& item = MakeItem("paid");
+    std::vector<int> sizes;
+    (void)storage.OnSinkAdded.Subscribe([&](int n) { sizes.push_back(n); });
+    storage.SinkItem(item);
+    storage.SinkItem(item);
+    storage.SinkItem(MakeItem("other"));
+    EXPECT_EQ(sizes, (std::vector<int>{1, 2}));
+    storage.ClearSinkItem();
+    EXPECT_TRUE(storage.SinkItems().empty());
+    EXPECT_EQ(sizes.size(), 2u);
+}
+
+}  // namespace
+}  // namespace items_test
+
+#include "../core/EconomyFixture.h"
+#include "items/ItemsTypes.h"
+
+namespace items_test {
+namespace {
+
+class StorageStatTest : public economy_test::EconomyFixture {
+protected:
+    void SetUp() override {
+        EconomyFixture::SetUp();
+        RegisterItemsTypes();
+    }
+    TransportableStorage& Storage(const std::string& name) { return Find<TransportableStorage>(name); }
+};
+
+TEST_F(StorageStatTest, CapacityFromAStatRoundsHalfToEvenAndFallsBackToThree) {
+    stats.push_back(
+        {{"StatId", "pile_cap"}, {"BaseValue", 4.5}, {"UpgradeTiers", {{{"cost", 1}, {"value", 1.0}}}}});
+    for (const auto& [name, key] :
+         {std::pair{"Stat", "pile_cap"}, std::pair{"Missing", "no_such_stat"}, std::pair{"Fixed", ""}}) {
+        extraNodes.push_back(
+            {{"name", name},
+             {"components",
+              {{{"type", "TransportableStorage"}, {"_maxCapacity", 7}, {"_capacityStatKey", key}}}}});
+    }
+    Start();
+    EXPECT_EQ(Storage("Stat").MaxCapacity(), 4) << "4.5 rounds to the even 4";
+    EXPECT_EQ(Storage("Missing").MaxCapacity(), 3);
+    EXPECT_EQ(Storage("Fixed").MaxCapacity(), 7);
+
+    Manager().AddMoney(1);
+    ASSERT_TRUE(Stats().UpgradeStat("pile_cap"));
+    EXPECT_EQ(Storage("Stat").MaxCapacity(), 6) << "5.5 rounds to the even 6, read anew";
+}
+
+}  // namespace
+}  // namespace items_test
