@@ -142,33 +142,38 @@ TEST_F(TransferTest, TriggerWithoutEitherEndLogsAndNeverTransfers) {
 // Sinks count what they are handed, so every sunk item must reach them exactly once.
 class SinkFlightTest : public TransferTest {
 protected:
-    TransportableStorage& back = MakeStorage("Back", 10);
-    TransportableStorage& sink = MakeStorage("Sink", 10, {3.f, 0.f, 0.f});
-    TransferTrigger& trigger = MakeTrigger(TransferType::Sink, nullptr, &sink);
+    void SetUp() override {
+        back = &MakeStorage("Back", 10);
+        sink = &MakeStorage("Sink", 10, {3.f, 0.f, 0.f});
+        trigger = &MakeTrigger(TransferType::Sink, nullptr, sink);
+        Fill(*back, 3, "blood");
+        (void)sink->OnSinkAdded.Subscribe([this](int) { ++handed; });
+        (void)trigger->OnItemTransferred.Subscribe([this](Transportable*) { ++ended; });
+    }
+    // Flights still in the air land when the world goes; the counters must still be there then.
+    void TearDown() override { trigger->GetNode().SetActive(false); }
+    TransportableStorage* back = nullptr;
+    TransportableStorage* sink = nullptr;
+    TransferTrigger* trigger = nullptr;
     int handed = 0;
     int ended = 0;
-    void SetUp() override {
-        Fill(back, 3, "blood");
-        (void)sink.OnSinkAdded.Subscribe([this](int) { ++handed; });
-        (void)trigger.OnItemTransferred.Subscribe([this](Transportable*) { ++ended; });
-    }
 };
 
 TEST_F(SinkFlightTest, HandsEachItemOverOnceEvenWhenTheSinkEmptiesItsList) {
-    (void)sink.OnSinkAdded.Subscribe([this](int) { sink.ClearSinkItem(); });  // as an opening sink does
-    Transportable& item = *back.PeekNext();
-    ASSERT_TRUE(trigger.TryTransfer(&back));
-    EXPECT_EQ(back.Count(), 2);
+    (void)sink->OnSinkAdded.Subscribe([this](int) { sink->ClearSinkItem(); });  // as an opening sink does
+    Transportable& item = *back->PeekNext();
+    ASSERT_TRUE(trigger->TryTransfer(back));
+    EXPECT_EQ(back->Count(), 2);
     world.StepSeconds(0.4);
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(item.GetNode().IsActiveSelf()) << "a consumed item is put away";
-    EXPECT_EQ(sink.Count(), 0) << "sunk items are not stacked";
+    EXPECT_EQ(sink->Count(), 0) << "sunk items are not stacked";
 }
 
 TEST_F(SinkFlightTest, TargetThatMovedAwayStillGetsTheItemAtTheEnd) {
-    ASSERT_TRUE(trigger.TryTransfer(&back));
-    sink.GetNode().SetPosition({30.f, 0.f, 0.f});
+    ASSERT_TRUE(trigger->TryTransfer(back));
+    sink->GetNode().SetPosition({30.f, 0.f, 0.f});
     world.StepSeconds(0.4);
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(ended, 1);
@@ -176,26 +181,26 @@ TEST_F(SinkFlightTest, TargetThatMovedAwayStillGetsTheItemAtTheEnd) {
 
 TEST_F(SinkFlightTest, SwitchingTheTriggerOffLandsEveryFlight) {
     TransportableStorage& other = MakeStorage("Other", 10, {-3.f, 0.f, 0.f});
-    TransferTrigger& pickup = MakeTrigger(TransferType::Drop, &back, nullptr);
-    ASSERT_TRUE(trigger.TryTransfer(&back));
+    TransferTrigger& pickup = MakeTrigger(TransferType::Drop, back, nullptr);
+    ASSERT_TRUE(trigger->TryTransfer(back));
     ASSERT_TRUE(pickup.TryTransfer(&other));
     world.StepSeconds(0.04);
-    trigger.GetNode().SetActive(false);
+    trigger->GetNode().SetActive(false);
     pickup.GetNode().SetActive(false);
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(other.Count(), 1);
-    EXPECT_EQ(trigger.QueuedSinkFlights() + pickup.QueuedDropFlights(), 0);
+    EXPECT_EQ(trigger->QueuedSinkFlights() + pickup.QueuedDropFlights(), 0);
     world.StepSeconds(0.4);
     EXPECT_EQ(handed, 1) << "nothing is handed over twice";
 }
 
 TEST_F(SinkFlightTest, FlightsInTheAirCountAgainstTheSinksRoom) {
-    sink.SetMaxCapacity(2);  // what a sink still lacks
-    EXPECT_TRUE(trigger.TryTransfer(&back));
-    EXPECT_TRUE(trigger.TryTransfer(&back));
-    EXPECT_FALSE(trigger.TryTransfer(&back));
-    EXPECT_EQ(back.Count(), 1);
+    sink->SetMaxCapacity(2);  // what a sink still lacks
+    EXPECT_TRUE(trigger->TryTransfer(back));
+    EXPECT_TRUE(trigger->TryTransfer(back));
+    EXPECT_FALSE(trigger->TryTransfer(back));
+    EXPECT_EQ(back->Count(), 1);
 }
 
 // The trigger volume drives the starts: one per interval while the stack stands inside.
