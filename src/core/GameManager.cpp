@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "framework/save/ISaveSystem.h"
 #include "progression/StatManager.h"
+#include "unlockables/UnlockableBase.h"
 
 using Ostravine::Lite::Utils::ISaveSystem;
 using Ostravine::Lite::Utils::SaveMode;
@@ -131,6 +132,42 @@ void GameManager::OnPileCountChanged(int count) {
     }
 }
 
+// ---- Unlockables -------------------------------------------------------------------
+
+UnlockableBase* GameManager::FindUnlockable(const std::string& id) const {
+    for (const engine::Ref<UnlockableBase>& unlockable : _unlockableItems) {
+        if (unlockable && unlockable->UnlockableId == id) {
+            return unlockable.Get();
+        }
+    }
+    return nullptr;
+}
+
+int GameManager::GetUnlockCost(const std::string& id) const {
+    const UnlockableBase* unlockable = FindUnlockable(id);
+    return unlockable ? unlockable->UnlockRequirements().money : -1;
+}
+
+void GameManager::CheckUnlock(const std::string& id) {
+    // A copy: opening one may change what the scene holds.
+    const std::vector<engine::Ref<UnlockableBase>> listed = _unlockableItems;
+    for (const engine::Ref<UnlockableBase>& unlockable : listed) {
+        if (unlockable && unlockable->UnlockableId == id) {
+            unlockable->Unlock();
+        }
+    }
+}
+
+bool GameManager::IsUnlocked(const std::string& id) const {
+    const UnlockableBase* unlockable = FindUnlockable(id);
+    return unlockable && unlockable->CurrentState() == UnlockableState::Unlocked;
+}
+
+bool GameManager::IsAvailable(const std::string& id) const {
+    UnlockableBase* unlockable = FindUnlockable(id);
+    return unlockable && unlockable->ShouldBeVisible();
+}
+
 // ---- Spawn zones -------------------------------------------------------------------
 
 void GameManager::RegisterSpawnZone(IClearableZone& zone) {
@@ -216,7 +253,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Describe(engine::TypeInfo<GameManager>& t) {
-    t.Field("_baseCamp", &GameManager::_baseCamp)
+    t.Field("_unlockableItems", &GameManager::_unlockableItems)
+        .Field("_baseCamp", &GameManager::_baseCamp)
         .Field("_vampireStorage", &GameManager::_vampireStorage)
         .Field("_bloodOrb", &GameManager::_bloodOrb)
         .Inject(&GameManager::Construct);

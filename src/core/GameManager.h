@@ -19,6 +19,7 @@ namespace engine {
 class Node;
 }
 class StatManager;
+class UnlockableBase;
 
 // The player's money, the payment of unlocks and upgrades, the registry of enemy spawn zones with the
 // battle-over check, and the forwarding of haptic requests to the device. One per game scene.
@@ -55,6 +56,12 @@ public:
     bool RemoveResources(int amount);  // from the vampire's stack; nothing when it holds too few
     bool TryUpgrade(const std::string& id);
 
+    // ---- Unlockables (by id, over the listed ones) -----------------------------------
+    int GetUnlockCost(const std::string& id) const;  // -1 when none has the id
+    void CheckUnlock(const std::string& id);         // asks every one with the id to open
+    bool IsUnlocked(const std::string& id) const;
+    bool IsAvailable(const std::string& id) const;
+
     // ---- Spawn zones ---------------------------------------------------------------
     void RegisterSpawnZone(IClearableZone& zone);
     void RemoveSpawnZone(IClearableZone& zone);
@@ -79,9 +86,11 @@ private:
     static void DisposeFrom(ISpendableStack* stack, int count);
     int VampireItemCount() const;
     bool IsRegistered(const IClearableZone& zone) const;
+    UnlockableBase* FindUnlockable(const std::string& id) const;
 
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
     StatManager* _statManager = nullptr;
+    std::vector<engine::Ref<UnlockableBase>> _unlockableItems;
     std::vector<engine::Ref<IClearableZone>> _spawnZone;
     engine::Ref<engine::Node> _baseCamp;  // the bat base's node; its Base belongs to the bat base's code
     engine::Ref<ISpendableStack> _vampireStorage;

@@ -18,10 +18,14 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/di/Injector.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/testing/TestWorld.h"
 #include "framework/save/SaveFixture.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/StatManager.h"
+#include "unlockables/IPriceTag.h"
+#include "unlockables/LevelManager.h"
+#include "unlockables/UnlockablesTypes.h"
 
 // A game scene cut down to the economy: the managers loaded from content and injected as the game
 // does it, with plain stand-ins for the stacks, the pile and the spawn zones whose own code lives
@@ -76,6 +80,12 @@ public:
     bool clear = false;
 };
 
+class FakePriceTag : public engine::Component, public IPriceTag {
+public:
+    void SetText(const std::string& value) override { text = value; }
+    std::string text = "untouched";
+};
+
 class FakeHaptics : public IHapticImpact {
 public:
     void HapticImpact(HapticImpactType type) override {
@@ -93,6 +103,7 @@ class SceneServices : public engine::di::SceneInstaller {
 public:
     void InstallBindings(engine::di::Container& container) override {
         container.BindInstance(*GetNode().GetComponent<GameManager>());
+        container.BindInstance(*GetNode().GetComponent<LevelManager>());
     }
 };
 
@@ -108,9 +119,12 @@ private:
 inline void RegisterTypes() {
     RegisterCoreTypes();
     RegisterProgressionTypes();
+    RegisterUnlockablesTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterComponentType<FakeStack>("Test.FakeStack");
     engine::RegisterComponentType<FakePile>("Test.FakePile");
     engine::RegisterComponentType<SceneServices>("Test.SceneServices");
+    engine::RegisterComponentType<FakePriceTag>("Test.FakePriceTag");
 }
 
 // Three tiers of 1.0, 2.0 and 0.5 for "player_capacity", costing 2, 5 and 9.
@@ -138,21 +152,23 @@ protected:
     // The managers' node; tests add their own nodes with `extraNodes` (and reference "vampire",
     // "pile" and "managers" by id).
     nlohmann::json ManagersNode() const {
-        nlohmann::json managers = {{"id", "managers"},
-                                   {"name", "Managers"},
-                                   {"components",
-                                    {{{"type", "GameManager"},
-                                      {"_vampireStorage", {{"ref", "vampire"}}},
-                                      {"_bloodOrb", {{"ref", "pile"}}}},
-                                     {{"type", "StatManager"}},
-                                     {{"type", "StatSystemInstaller"},
-                                      {"_statDataBase", {{"asset", "Stats/Test"}}},
-                                      {"_statManager", {{"ref", "managers"}}}},
-                                     {{"type", "Test.SceneServices"}}}}};
-        for (const nlohmann::json& extra : managerComponents) {
-            managers["components"].push_back(extra);
+        nlohmann::json listed = nlohmann::json::array();
+        for (const std::string& id : listedUnlockables) {
+            listed.push_back({{"ref", id}});
         }
-        return managers;
+        return {{"id", "managers"},
+                {"name", "Managers"},
+                {"components",
+                 {{{"type", "GameManager"},
+                   {"_unlockableItems", listed},
+                   {"_vampireStorage", {{"ref", "vampire"}}},
+                   {"_bloodOrb", {{"ref", "pile"}}}},
+                  {{"type", "StatManager"}},
+                  {{"type", "LevelManager"}},
+                  {{"type", "StatSystemInstaller"},
+                   {"_statDataBase", {{"asset", "Stats/Test"}}},
+                   {"_statManager", {{"ref", "managers"}}}},
+                  {{"type", "Test.SceneServices"}}}}};
     }
 
     // (Re)starts the game scene from the files of the data directory.
@@ -200,6 +216,7 @@ protected:
         EXPECT_NE(found, nullptr) << node;
         return *found->GetComponent<T>();
     }
+    LevelManager& Registry() { return Find<LevelManager>("Managers"); }
     GameManager& Manager() { return Find<GameManager>("Managers"); }
     StatManager& Stats() { return Find<StatManager>("Managers"); }
     FakeStack& Vampire() { return Find<FakeStack>("Vampire"); }
@@ -214,7 +231,7 @@ protected:
 
     nlohmann::json stats;
     std::vector<nlohmann::json> extraNodes;
-    std::vector<nlohmann::json> managerComponents;
+    std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
     int pileCapacity = 20;
 
 private:

@@ -1,0 +1,16 @@
+#include "unlockables/UnlockablesTypes.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "unlockables/LevelManager.h"
+#include "unlockables/TriggerNotifyUnlockable.h"
+#include "unlockables/UnlockTrigger.h"
+#include "unlockables/UnlockableBase.h"
+#include "unlockables/UnlockableObject.h"
+
+void RegisterUnlockablesTypes() {
+    engine::RegisterComponentType<LevelManager>("LevelManager");
+    engine::RegisterComponentType<UnlockableBase>("UnlockableBase");
+    engine::RegisterComponentType<UnlockableObject>("UnlockableObject");
+    engine::RegisterComponentType<UnlockTrigger>("UnlockTrigger");
+    engine::RegisterComponentType<TriggerNotifyUnlockable>("TriggerNotifyUnlockable");
+}

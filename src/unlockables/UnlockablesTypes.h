@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the unlockables folder's components for content.
+void RegisterUnlockablesTypes();
