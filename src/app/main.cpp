@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
+#include "framework/services/GameStartup.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir)
                 dataDir.string());
 
     engine::World world(Runner::WorldConfigFor(options));
+    Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
     HeadlessRunner runner(options);
     runner.Run(world, [&signals] { return signals.Received(); });
     engine::Log("nightfarm stopped after " + std::to_string(runner.FramesRun()) + " frames, " +

@@ -1,6 +1,7 @@
 # Runs a program and checks how it ended, for the tests that start the real executable:
 #   cmake -DEXPECTED_EXIT=<code> [-DFRESH_DIR=<dir>] [-DSTDERR_MATCHES=<regex>] [-DSTDERR_LINES=<n>]
-#         [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>] -P ExpectExit.cmake -- <program> [<argument>...]
+#         [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>]
+#         -P ExpectExit.cmake -- <program> [<argument>...]
 # FRESH_DIR is removed before the run, so that the program has to create it again.
 set(command)
 set(after_separator OFF)
@@ -27,6 +28,9 @@ if(NOT exit_code STREQUAL EXPECTED_EXIT)
 endif()
 if(DEFINED STDERR_MATCHES AND NOT err MATCHES "${STDERR_MATCHES}")
   message(FATAL_ERROR "stderr does not match \"${STDERR_MATCHES}\"\n${report}")
+endif()
+if(DEFINED STDOUT_MATCHES AND NOT out MATCHES "${STDOUT_MATCHES}")
+  message(FATAL_ERROR "stdout does not match \"${STDOUT_MATCHES}\"\n${report}")
 endif()
 if(DEFINED STDERR_LINES)
   string(REGEX MATCHALL "\n" newlines "${err}")

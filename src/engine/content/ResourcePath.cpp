@@ -15,6 +15,11 @@ std::filesystem::path& Root() {
     return root;
 }
 
+std::filesystem::path& GeneratedRoot() {
+    static std::filesystem::path root = NIGHTFARM_GENERATED_ASSETS_DIR;
+    return root;
+}
+
 bool ClimbsOut(const std::filesystem::path& relative) {
     for (const auto& part : relative) {
         if (part == "..") {
@@ -41,13 +46,29 @@ void SetAssetsRoot(std::filesystem::path root) {
     Root() = std::move(root);
 }
 
+const std::filesystem::path& GeneratedAssetsRoot() {
+    return GeneratedRoot();
+}
+
+void SetGeneratedAssetsRoot(std::filesystem::path root) {
+    GeneratedRoot() = std::move(root);
+}
+
 ContentResult<std::filesystem::path> ResourceFile(std::string_view resourcePath) {
     const std::filesystem::path relative(resourcePath);
     if (resourcePath.empty() || relative.is_absolute() || ClimbsOut(relative)) {
         return ContentError{std::string(resourcePath), "",
                             "expected a resource path inside the assets root, like \"Characters/Peasant\""};
     }
-    return AssetsRoot() / std::filesystem::path(std::string(resourcePath) + ".json");
+    const std::filesystem::path name(std::string(resourcePath) + ".json");
+    std::filesystem::path file = AssetsRoot() / name;
+    if (std::error_code error; !GeneratedRoot().empty() && !std::filesystem::exists(file, error)) {
+        std::filesystem::path generated = GeneratedRoot() / name;
+        if (std::filesystem::exists(generated, error)) {
+            return generated;
+        }
+    }
+    return file;
 }
 
 ContentResult<nlohmann::json> ReadJsonFile(const std::filesystem::path& file) {

@@ -96,3 +96,25 @@ TEST_F(Assets, AnUnregisteredTypeOrAFileOfAnotherTypeIsRefused) {
     ASSERT_FALSE(asChain);
     EXPECT_EQ(asChain.Error().pointer, "/type");
 }
+
+// Content the build makes sits in a second root; a file of the same name in the assets root wins.
+TEST_F(Assets, TheGeneratedRootServesWhatTheAssetsRootLacks) {
+    TempAssets generatedDir;  // made second: the assets root while it lives, until it is moved below
+    engine::SetAssetsRoot(assets.Root());
+    const auto previous = engine::GeneratedAssetsRoot();
+    engine::SetGeneratedAssetsRoot(generatedDir.Root());
+    generatedDir.Write("Data/Built", R"({"kind": "asset", "type": "Settings", "fields": {"speed": 7}})");
+    generatedDir.Write("Data/Settings", R"({"kind": "asset", "type": "Settings", "fields": {"speed": 9}})");
+
+    auto built = engine::LoadAsset<Settings>("Data/Built");
+    auto settings = engine::LoadAsset<Settings>("Data/Settings");
+    auto missing = engine::ResourceFile("Data/Nowhere");
+    engine::SetGeneratedAssetsRoot(previous);
+
+    ASSERT_TRUE(built) << built.Error().ToString();
+    EXPECT_EQ(built.Value()->speed, 7.f);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings.Value()->speed, 4.f);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing.Value(), assets.Root() / "Data/Nowhere.json");  // named where it belongs
+}

@@ -1,0 +1,16 @@
+#include "framework/services/GameInstaller.h"
+
+#include "engine/core/World.h"
+#include "engine/rx/MessageBroker.h"
+#include "framework/save/SaveSystemJson.h"
+
+namespace Ostravine::Lite::Bootstrap {
+
+void GameInstaller::InstallBindings(engine::di::Container& container) {
+    auto& saveSystem = container.Emplace<Utils::SaveSystemJson>(kSaveFileName, true, kSaveCooldownSeconds,
+                                                                Utils::UseHash::Yes);
+    container.Bind<Utils::ISaveSystem>(saveSystem);
+    container.BindInstance(_world.Service<engine::rx::MessageBroker>());
+}
+
+}  // namespace Ostravine::Lite::Bootstrap

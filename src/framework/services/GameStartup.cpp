@@ -1,0 +1,30 @@
+#include "framework/services/GameStartup.h"
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/di/Injector.h"
+#include "engine/scene/SceneManager.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/save/PendingSaveWriter.h"
+#include "framework/services/GameInstaller.h"
+
+namespace Ostravine::Lite::Bootstrap {
+
+void GameStartup::Begin(engine::World& world) {
+    RegisterFrameworkTypes();
+    auto& scenes = world.Service<engine::SceneManager>();
+    scenes.Register(kBootstrapScene, kBootstrapScenePath);
+    scenes.Register(kGameScene, kGameScenePath);
+    world.Service<engine::di::Injector>().AddProjectInstaller(std::make_unique<GameInstaller>(world));
+
+    // The writer lives beside the store, outside every scene, so that it is there at each pause and
+    // at the quit whatever scene is loaded then.
+    engine::Node& writer = world.PersistentScene().CreateNode("PendingSaveWriter");
+    writer.AddComponent<Utils::PendingSaveWriter>();
+    engine::InjectTree(writer);
+
+    scenes.LoadScene(kBootstrapScene);
+}
+
+}  // namespace Ostravine::Lite::Bootstrap
