@@ -9,6 +9,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sequence/DelayedCall.h"
+#include "framework/services/ILoaderConfig.h"
 #include "framework/services/ISceneLoader.h"
 #include "framework/services/SplashScreen.h"
 
@@ -46,7 +47,8 @@ private:
     void OnSplashFinished();
     void LoadScene(float waitTime);
 
-    std::string _loaderConfigContainer;  // the editor's loader configuration; the game never reads it
+    std::string
+        _loaderConfigContainer;  // resource path of the editor's ILoaderConfig; never read in the game
     engine::Ref<SplashScreen> _splashScreenPlayer;
     engine::LoadSceneMode _loadSceneMode = engine::LoadSceneMode::Single;  // 0 single, 1 additive
     int _sceneToLoad = 1;                                                  // build index of the game scene
