@@ -5,14 +5,29 @@
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/scene/SceneManager.h"
+#include "core/CoreTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "items/ItemsTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "framework/save/PendingSaveWriter.h"
 #include "framework/services/GameInstaller.h"
 
 namespace Ostravine::Lite::Bootstrap {
 
-void GameStartup::Begin(engine::World& world) {
+namespace {
+
+// Every game folder's content types, before the first scene file is read.
+void RegisterGameTypes() {
+    RegisterCoreTypes();
     RegisterFrameworkTypes();
+    RegisterItemsTypes();
+    RegisterProgressionTypes();
+}
+
+}  // namespace
+
+void GameStartup::Begin(engine::World& world) {
+    RegisterGameTypes();
     auto& scenes = world.Service<engine::SceneManager>();
     scenes.Register(kBootstrapScene, kBootstrapScenePath);
     scenes.Register(kGameScene, kGameScenePath);
