@@ -9,6 +9,7 @@
 #include "framework/FrameworkTypes.h"
 #include "items/ItemsTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "unlockables/UnlockablesTypes.h"
 #include "framework/save/PendingSaveWriter.h"
 #include "framework/services/GameInstaller.h"
 
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterFrameworkTypes();
     RegisterItemsTypes();
     RegisterProgressionTypes();
+    RegisterUnlockablesTypes();
 }
 
 }  // namespace
