@@ -1,0 +1,46 @@
+#include "engine/input/Input.h"
+
+#include <stdexcept>
+
+#include "engine/input/InputService.h"
+
+namespace engine {
+
+namespace {
+
+InputService* Current() {
+    World* world = World::Current();
+    return world ? &world->Service<InputService>() : nullptr;
+}
+
+}  // namespace
+
+int Input::TouchCount() {
+    const InputService* input = Current();
+    return input ? input->TouchCount() : 0;
+}
+
+Touch Input::GetTouch(int index) {
+    const InputService* input = Current();
+    if (!input) {
+        throw std::out_of_range("GetTouch: no world is running, so there are no touches");
+    }
+    return input->GetTouch(index);
+}
+
+bool Input::GetKeyUp(KeyCode key) {
+    const InputService* input = Current();
+    return input && input->GetKeyUp(key);
+}
+
+glm::vec2 Input::PointerPosition() {
+    const InputService* input = Current();
+    return input ? input->PointerPosition() : glm::vec2(0.f);
+}
+
+glm::vec2 Input::ScreenSize() {
+    const InputService* input = Current();
+    return input ? input->ScreenSize() : glm::vec2(1080.f, 1920.f);
+}
+
+}  // namespace engine
