@@ -6,11 +6,13 @@
 #include "unlockables/UnlockTrigger.h"
 #include "unlockables/UnlockableBase.h"
 #include "unlockables/UnlockableObject.h"
+#include "unlockables/UnlockableSinkObject.h"
 
 void RegisterUnlockablesTypes() {
     engine::RegisterComponentType<LevelManager>("LevelManager");
     engine::RegisterComponentType<UnlockableBase>("UnlockableBase");
     engine::RegisterComponentType<UnlockableObject>("UnlockableObject");
+    engine::RegisterComponentType<UnlockableSinkObject>("UnlockableSinkObject");
     engine::RegisterComponentType<UnlockTrigger>("UnlockTrigger");
     engine::RegisterComponentType<TriggerNotifyUnlockable>("TriggerNotifyUnlockable");
 }

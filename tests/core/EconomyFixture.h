@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/testing/TestWorld.h"
 #include "framework/save/SaveFixture.h"
+#include "items/ItemsTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/StatManager.h"
 #include "unlockables/IPriceTag.h"
@@ -120,6 +121,7 @@ inline void RegisterTypes() {
     RegisterCoreTypes();
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();
+    RegisterItemsTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterComponentType<FakeStack>("Test.FakeStack");
     engine::RegisterComponentType<FakePile>("Test.FakePile");
@@ -171,21 +173,30 @@ protected:
                   {{"type", "Test.SceneServices"}}}}};
     }
 
-    // (Re)starts the game scene from the files of the data directory.
+    // (Re)starts the game scene from the files of the data directory: `LoadGame` builds and injects it,
+    // `Start` also runs its first frame.
     void Start(int vampireItems = 0) {
+        LoadGame(vampireItems);
+        if (!HasFatalFailure()) {
+            Step();
+        }
+    }
+    void LoadGame(int vampireItems = 0) {
         _session.reset();
         engine::ClearAssetCache();
         _session = std::make_unique<Session>();
-        Load(_session->store);
+        SaveFixture::Load(_session->store);
         _assets.Write(
             "Stats/Test",
             nlohmann::json{{"kind", "asset"}, {"type", "StatDataBase"}, {"fields", {{"Stats", stats}}}}
                 .dump());
+        const nlohmann::json counted = {
+            {"id", "vampire"},
+            {"name", "Vampire"},
+            {"components", {{{"type", "Test.FakeStack"}, {"items", vampireItems}}}}};
         nlohmann::json nodes = {
             ManagersNode(),
-            {{"id", "vampire"},
-             {"name", "Vampire"},
-             {"components", {{{"type", "Test.FakeStack"}, {"items", vampireItems}}}}},
+            vampireNode.is_null() ? counted : vampireNode,
             {{"id", "pile"},
              {"name", "BloodOrb"},
              {"components", {{{"type", "Test.FakePile"}, {"maxCapacity", pileCapacity}}}}}};
@@ -199,7 +210,6 @@ protected:
         const engine::ContentStatus loaded = engine::LoadScene("Scenes/Economy", Scene());
         ASSERT_TRUE(loaded.Ok()) << loaded.Error().ToString();
         injector.InjectScene(Scene());
-        _session->test.Step();
     }
     // Forgets every saved value, for a table of cases that each begin with a fresh save.
     void WipeSave() {
@@ -231,6 +241,7 @@ protected:
 
     nlohmann::json stats;
     std::vector<nlohmann::json> extraNodes;
+    nlohmann::json vampireNode;                  // replaces the counted stand-in (node id "vampire") when set
     std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
     int pileCapacity = 20;
 
