@@ -15,13 +15,14 @@
 // ---- Queries -----------------------------------------------------------------------
 
 int TransportableStorage::MaxCapacity() const {
-    if (_capacityStatKey.empty() || !_statManager) {
+    const StatManager* stats = _statManager.Get();
+    if (_capacityStatKey.empty() || !stats) {
         return _maxCapacity;
     }
-    if (!_statManager->IfStatExits(_capacityStatKey)) {
+    if (!stats->IfStatExits(_capacityStatKey)) {
         return kMissingStatCapacity;
     }
-    const SimpleStat stat = _statManager->GetSimpleStat(_capacityStatKey);
+    const SimpleStat stat = stats->GetSimpleStat(_capacityStatKey);
     return engine::RoundHalfToEven(stat.BaseValue + stat.BonusValue);
 }
 

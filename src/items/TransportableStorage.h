@@ -13,6 +13,7 @@
 #include "engine/core/Grid.h"
 #include "engine/core/Object.h"
 #include "items/ItemType.h"
+#include "items/Transportable.h"
 
 namespace engine {
 class Node;
@@ -21,7 +22,6 @@ namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
 class StatManager;
-class Transportable;
 
 // The stack of physical items the game shows: blood on the vampire's back, the blood-orb pile, the
 // input stacks of sinks and buildings. Last in, first out; a stack of N items fills slots 0 .. N-1 of
@@ -112,7 +112,7 @@ private:
     std::vector<engine::Ref<Transportable>> _items;  // bottom first, top last
     std::vector<engine::Ref<Transportable>> _sinkItems;
     std::vector<engine::Ref<Transportable>> _incomingTransportables;
-    StatManager* _statManager = nullptr;
+    engine::Ref<StatManager> _statManager;  // a scene service; may go first when the scene ends
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;  // held for owners, not used here
     float _timer = 0.f;
     float _delay = kNoticeDelay;
