@@ -3,13 +3,17 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Grid.h"
 #include "items/AccessZones.h"
+#include "items/Collectable.h"
 #include "items/CountedZones.h"
+#include "items/FlyingCollectOnTrigger.h"
 #include "items/ItemDatabase.h"
 #include "items/OffloadArea.h"
 #include "items/StorageRenderer.h"
 #include "items/TransferTrigger.h"
 #include "items/Transportable.h"
 #include "items/TransportableStorage.h"
+#include "items/VampireStorage.h"
+#include "player/Player.h"
 
 void RegisterItemsTypes() {
     engine::RegisterEngineCoreTypes();
@@ -26,4 +30,10 @@ void RegisterItemsTypes() {
     engine::RegisterComponentType<DropZone>("DropZone");
     engine::RegisterComponentType<PickUpZone>("PickUpZone");
     engine::RegisterComponentType<OffloadArea>("OffloadArea");
+    engine::RegisterComponentType<VampireStorage>("VampireStorage");
+    engine::RegisterComponentType<VampireStorageHelper>("VampireStorageHelper");
+    engine::RegisterComponentType<Collectable>("Collectable");
+    engine::RegisterComponentType<BloodCollectable>("BloodCollectable");
+    engine::RegisterComponentType<FlyingCollectOnTrigger>("FlyingCollectOnTrigger");
+    engine::RegisterComponentType<Player>("Player");
 }
