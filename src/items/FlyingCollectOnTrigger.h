@@ -44,6 +44,7 @@ public:
     engine::Event<> _onCollectComplete;
 
     bool IsCollecting() const { return _collecting; }
+    void SetCollectorTag(std::string tag) { _collectorTag = std::move(tag); }  // for pickups built in code
     engine::Sequence GrabMoney(engine::Ref<engine::Node> collector);
 
     void OnContactEnter(engine::Collider& other) override;

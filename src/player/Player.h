@@ -15,6 +15,8 @@ namespace Ostravine::GameName {
 class ItemDatabase;
 }
 class GameManager;
+class IItemExtractor;
+class IItemReceiver;
 class LevelManager;
 class StatManager;
 

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../core/EconomyFixture.h"
+#include "core/GameplayEvents.h"
+#include "engine/content/AssetLoader.h"
+#include "engine/content/ResourcePath.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "items/AccessZones.h"
+#include "items/Collectable.h"
+#include "items/CountedZones.h"
+#include "items/FlyingCollectOnTrigger.h"
+#include "items/ItemDatabase.h"
+#include "items/ItemsTypes.h"
+#include "items/StorageRenderer.h"
+#include "items/VampireStorage.h"
+#include "player/Player.h"
+#include "unlockables/LevelManager.h"
+#include "unlockables/UnlockablesTypes.h"
+
+namespace player_test {
+namespace {
+
+using Ostravine::GameName::ItemDatabase;
+
+// Binds what the items code is injected with, as the composition root does.
+class ItemsServices : public engine::di::SceneInstaller {
+public:
+    void InstallBindings(engine::di::Container& container) override {
+        auto database = engine::LoadAsset<ItemDatabase>("Items/Database");
+        _database = database ? database.Value() : nullptr;
+        container.BindInstance(const_cast<ItemDatabase&>(*_database));
+    }
+    static void Describe(engine::TypeInfo<ItemsServices>&) {}
+
+private:
+    std::shared_ptr<const ItemDatabase> _database;
+};
+
+// The player character as content builds it: its stack, the counted blood, the renderer that turns
+// counted blood into stacked items, the helper that rebuilds a saved stack, and the player itself.
+class PlayerTest : public economy_test::EconomyFixture {
+protected:
+    void SetUp() override {
+        EconomyFixture::SetUp();
+        RegisterItemsTypes();
+        RegisterUnlockablesTypes();
+        engine::RegisterComponentType<ItemsServices>("Test.ItemsServices");
+        WriteAsset("Items/Blood", R"({"kind": "template", "root": {"name": "Blood", "components": [
+            {"type": "Transportable", "_sellable": true, "_itemData": {"ItemType": "BloodOrb"}}]}})");
+        WriteAsset("Items/Database", R"({"kind": "asset", "type": "ItemDatabase", "fields": {"Items": [
+            {"ItemType": "BloodOrb", "staticPrefab": {"template": "Items/Blood"}}]}})");
+        extraNodes = {{{"name", "Services"}, {"components", {{{"type", "Test.ItemsServices"}}}}},
+                      nlohmann::json::parse(R"({"id": "hero", "name": "Hero", "components": [
+            {"type": "TransportableStorage", "_maxCapacity": 10},
+            {"type": "VampireStorage", "_storage": {"ref": "hero"}, "_storageRenderer": {"ref": "hero"}},
+            {"type": "StorageRenderer", "transportableStorage": {"ref": "hero"}},
+            {"type": "VampireStorageHelper", "_storage": {"ref": "hero"}},
+            {"type": "Player", "_storage": {"ref": "hero"}, "_maxCapacity": 2, "actionSpeed": 0.5}]})")};
+        _haptics = GameplayEvents::HapticAction.Subscribe([this](HapticImpactType) { ++haptics; });
+    }
+    void TearDown() override {
+        GameplayEvents::HapticAction.Unsubscribe(_haptics);
+        EconomyFixture::TearDown();
+    }
+    // Into the assets root the economy scene loads from.
+    static void WriteAsset(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = engine::AssetsRoot() / (path + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    TransportableStorage& Stack() { return Find<TransportableStorage>("Hero"); }
+    VampireStorage& Blood() { return Find<VampireStorage>("Hero"); }
+    Player& Hero() { return Find<Player>("Hero"); }
+
+    int haptics = 0;
+    engine::LogCapture log;
+    engine::EventHandle _haptics;
+};
+
+TEST_F(PlayerTest, EachCollectedUnitBecomesOneCarriedItemAndOneUnitOfMoney) {
+    Start();
+    int collected = 0;
+    const engine::EventHandle listening = GameplayEvents::ItemCollectedEvent.Subscribe([&] { ++collected; });
+    for (int i = 0; i < 3; ++i) {
+        GameplayEvents::SendCollectaleEvent(nullptr);
+    }
+    GameplayEvents::ItemCollectedEvent.Unsubscribe(listening);
+    EXPECT_EQ(Stack().Count(), 3);
+    EXPECT_EQ(Manager().Money(), 3);
+    EXPECT_EQ(haptics, 3);
+    EXPECT_EQ(collected, 3);
+    EXPECT_EQ(Saved(VampireStorage::VAMPIRE_STORAGE), "3");
+
+    ASSERT_NE(Stack().Sink(), nullptr);
+    EXPECT_EQ(Manager().Money(), 2) << "a sunk item costs one unit";
+    EXPECT_EQ(Saved(VampireStorage::VAMPIRE_STORAGE), "2");
+}
+
+TEST_F(PlayerTest, RebuildingASavedStackCountsItsMoneyOnce) {
+    Start();
+    auto& helper = Find<VampireStorageHelper>("Hero");
+    helper.ResetStorageAmount(0);
+    EXPECT_EQ(Stack().Count(), 0);
+    helper.ResetStorageAmount(4);
+    EXPECT_EQ(Stack().Count(), 4);
+    EXPECT_EQ(Manager().Money(), 4);
+    EXPECT_EQ(Blood().CurrentCapacity(), 0) << "the counted blood itself does not change";
+    EXPECT_EQ(haptics, 0);
+}
+
+TEST_F(PlayerTest, SinkingWithNoMoneyLeavesTheBalanceAtZero) {
+    Start();
+    Find<VampireStorageHelper>("Hero").ResetStorageAmount(1);
+    Manager().SinkMoney(1);
+    ASSERT_NE(Stack().Sink(), nullptr);
+    EXPECT_EQ(Manager().Money(), 0);
+    EXPECT_TRUE(log.Contains("Sink money"));
+}
+
+// ---- Zone actions ----------------------------------------------------------------------
+
+class PlayerZoneTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        extraNodes.push_back(nlohmann::json::parse(R"({"name": "Source", "tag": "Zone", "components": [
+            {"type": "PickUpZoneStorage", "zoneType": "Pickup"}, {"type": "PickUpZone", "zoneType": "Pickup"},
+            {"type": "BoxCollider", "_isTrigger": true}]})"));
+        extraNodes.push_back(nlohmann::json::parse(R"({"name": "Sink", "components": [
+            {"type": "DropZoneStorage", "_maxCapacity": 5}, {"type": "DropZone", "zoneType": "Drop"}]})"));
+    }
+    // Steps into the zone's trigger and addresses it.
+    void Enter(const std::string& zone) {
+        engine::Node& node = *Scene().FindRoot(zone);
+        if (auto* collider = node.GetComponent<engine::Collider>()) {
+            Hero().OnContactEnter(*collider);
+        }
+        auto* pickUp = node.GetComponent<PickUpZone>();
+        Hero().SetActiveZone(pickUp ? static_cast<ZoneBase*>(pickUp) : node.GetComponent<DropZone>());
+    }
+};
+
+TEST_F(PlayerZoneTest, PickUpsRunOncePerActionPeriodUntilTheLimit) {
+    Start();
+    auto& source = Find<PickUpZoneStorage>("Source");
+    for (int i = 0; i < 3; ++i) {
+        source.AddItem();
+    }
+    std::vector<bool> hits;
+    (void)Hero().OnMaxCapacityHit.Subscribe([&](bool full) { hits.push_back(full); });
+    Enter("Source");
+    ASSERT_TRUE(Hero().InZone());
+    ASSERT_EQ(Hero().ActionType(), PlayerActionType::Pickup);
+    Hero().ResetTimer();
+
+    Step(24);  // 0.48 s
+    EXPECT_EQ(Hero().CurrentCapacity(), 0);
+    Step(2);
+    EXPECT_EQ(Hero().CurrentCapacity(), 1);
+    Step(70);  // 1.4 s more: the second period reaches the limit of 2, the third finds no room
+    EXPECT_EQ(Hero().CurrentCapacity(), 2);
+    EXPECT_EQ(source.CurrentCapacity(), 1);
+    EXPECT_EQ(hits, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(PlayerZoneTest, ActionsWithoutASuitableZoneChangeNothing) {
+    Start();
+    Hero().PickUp();
+    EXPECT_TRUE(log.Contains("receiver not found")) << "no active zone is logged, not followed";
+
+    Enter("Sink");
+    Hero().AutoDrop();
+    Hero().Drop();
+    EXPECT_EQ(Find<DropZoneStorage>("Sink").CurrentCapacity(), 0) << "nothing carried, nothing given";
+    Hero().PickUp();
+    EXPECT_TRUE(log.Contains("receiver not foundSink"));
+
+    ASSERT_TRUE(Hero().AddItem());
+    Hero().AutoDrop();
+    EXPECT_EQ(Find<DropZoneStorage>("Sink").CurrentCapacity(), 1);
+    EXPECT_EQ(Hero().CurrentCapacity(), 0);
+
+    Hero().OnContactExit(*Find<PickUpZoneStorage>("Source").GetNode().GetComponent<engine::Collider>());
+    EXPECT_EQ(Hero().ActiveZone(), nullptr);
+    EXPECT_EQ(Hero().ActionType(), PlayerActionType::None);
+    EXPECT_FALSE(Hero().InZone());
+}
+
+TEST_F(PlayerZoneTest, EmptyPlayerTakesTheTypeOfItsSourceAndRefusesAnother) {
+    Start();
+    auto& source = Find<PickUpZoneStorage>("Source");
+    source.ChangeItemType(ItemType::Size);
+    source.AddItem();
+    std::vector<StorageChangeType> changes;
+    (void)Hero().OnStorageChanged().Subscribe([&](StorageChangeType c) { changes.push_back(c); });
+    Enter("Source");
+    Hero().PickUp();
+    EXPECT_EQ(changes,
+              (std::vector<StorageChangeType>{StorageChangeType::ItemType, StorageChangeType::ItemAdded}));
+    EXPECT_EQ(Hero().GetItemType(), ItemType::Size);
+
+    source.ChangeItemType(ItemType::BloodOrb);
+    source.AddItem();
+    Hero().PickUp();
+    EXPECT_TRUE(log.Contains("<color=red> notValidItem; </color>"));
+    EXPECT_EQ(source.CurrentCapacity(), 1) << "an item of another kind stays where it is";
+    EXPECT_EQ(Hero().CurrentCapacity(), 1);
+}
+
+TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "a", "name": "Auto", "components": [
+        {"type": "SphereCollider", "_isTrigger": true},
+        {"type": "Collectable", "_collider": {"ref": "a"}}]})"));
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "m", "name": "Manual", "components": [
+        {"type": "SphereCollider", "_isTrigger": true},
+        {"type": "Collectable", "_collider": {"ref": "m"}, "_collectable": false}]})"));
+    Start();
+    for (const char* name : {"Auto", "Manual"}) {
+        Hero().OnContactEnter(*Scene().FindRoot(name)->GetComponent<engine::Collider>());
+    }
+    EXPECT_EQ(Stack().Count(), 1) << "the automatic one became carried blood";
+    EXPECT_FALSE(Scene().FindRoot("Auto")->GetComponent<engine::Collider>()->IsEnabled());
+    EXPECT_TRUE(Scene().FindRoot("Manual")->GetComponent<engine::Collider>()->IsEnabled());
+}
+
+// ---- Flying pickups ----------------------------------------------------------------
+
+TEST(FlyingMoneyTest, StaggeredChildrenArriveEarlyAboveTheCollector) {
+    engine::testing::TestWorld world;
+    engine::Random::Seed(11);
+    engine::Node& collector = world.CreateNode("Collector");
+    collector.SetPosition({5.f, 0.f, 5.f});
+    engine::Node& coin = world.CreateNode("Coin");
+    FlyingMoney first(collector, coin, 4.f, 2.f, 0.f);
+    first.SetProgress(0.6f);
+    EXPECT_NE(coin.Position(), glm::vec3(5.f, 1.f, 5.f)) << "the first child takes the whole time";
+    first.SetProgress(1.f);
+    EXPECT_EQ(coin.Position(), glm::vec3(5.f, 1.f, 5.f));
+
+    coin.SetPosition({0.f, 0.f, 0.f});
+    FlyingMoney other(collector, coin, 4.f, 2.f, 0.4f);
+    ASSERT_GT(other.Stagger(), 0.f);
+    ASSERT_LE(other.Stagger(), 0.4f);
+    other.SetProgress(1.f - other.Stagger());
+    EXPECT_EQ(coin.Position(), glm::vec3(5.f, 1.f, 5.f));
+}
+
+TEST(FlyingMoneyTest, OnlyTheCollectorsTagStartsAGrabAndItEndsOnTime) {
+    engine::testing::TestWorld world;
+    engine::Node& pickup = world.CreateNode("Pickup");
+    engine::Node& coin = pickup.CreateChild("Coin0");
+    pickup.CreateChild("Coin1");
+    auto& flying = pickup.AddComponent<FlyingCollectOnTrigger>();
+    flying.SetCollectorTag("Player");
+    int completed = 0;
+    (void)flying._onCollectComplete.Subscribe([&] { ++completed; });
+    engine::Node& cow = world.CreateNode("Cow");
+    cow.SetTag("unit");
+    auto& cowCollider = cow.AddComponent<engine::SphereCollider>();
+    engine::Node& vampire = world.CreateNode("Vampire");
+    vampire.SetTag("Player");
+    vampire.SetPosition({3.f, 0.f, 0.f});
+    auto& vampireCollider = vampire.AddComponent<engine::SphereCollider>();
+    world.Step();
+
+    flying.OnContactEnter(cowCollider);
+    EXPECT_FALSE(flying.IsCollecting());
+    flying.OnContactEnter(vampireCollider);
+    EXPECT_TRUE(flying.IsCollecting());
+    flying.OnContactEnter(vampireCollider);
+    world.StepSeconds(0.9);
+    EXPECT_EQ(completed, 0);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(completed, 1) << "one grab per entry";
+    EXPECT_LT(glm::distance(coin.Position(), glm::vec3(3.f, 1.f, 0.f)), 0.5f) << "almost above the collector";
+    EXPECT_FALSE(flying.IsCollecting());
+}
+
+}  // namespace
+}  // namespace player_test
