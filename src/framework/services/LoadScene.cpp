@@ -6,11 +6,11 @@
 namespace Ostravine::Lite {
 
 void LoadScene::LoadSceneAdditive(int scene) {
-    GetWorld().Service<engine::SceneManager>().LoadSceneAsync(scene, engine::LoadSceneMode::Additive);
+    GetWorld().Service<engine::SceneManager>().LoadScene(scene, engine::LoadSceneMode::Additive);
 }
 
 void LoadScene::LoadSceneNormal(int scene) {
-    GetWorld().Service<engine::SceneManager>().LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+    GetWorld().Service<engine::SceneManager>().LoadScene(scene, engine::LoadSceneMode::Single);
 }
 
 void LoadScene::UnloadScene(int scene) {

@@ -10,7 +10,7 @@ class LoadScene : public engine::LogicComponent {
 public:
     void LoadSceneAdditive(int scene);  // on top of the open scenes
     void LoadSceneNormal(int scene);    // in place of the open scenes
-    void UnloadScene(int scene);        // every loaded scene of that index
+    void UnloadScene(int scene);        // every loaded scene of that index, in the background
 
     static void Describe(engine::TypeInfo<LoadScene>&) {}
 };

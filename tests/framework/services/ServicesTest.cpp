@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "framework/services/BuildNumberContainer.h"
+#include "framework/services/LoadScene.h"
 #include "framework/services/MathUtils.h"
 #include "framework/services/OnlyOneInstanceOfThisGameobject.h"
 #include "framework/services/ServiceLocator.h"
@@ -123,6 +124,24 @@ TEST_F(SingletonTest, ASecondInstanceRemovesItselfOrItsObject) {
     Music* made = Music::Instance();  // the place is free again
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetNode().Name(), "<services_test::Music>");
+}
+
+using LoadSceneTest = SceneFixture;
+
+TEST_F(LoadSceneTest, ScenesLoadOnTopOrInPlaceAndUnloadByBuildIndex) {
+    Load(1);
+    auto& buttons = _world.PersistentScene().CreateNode("Buttons").AddComponent<LoadScene>();
+    buttons.LoadSceneAdditive(2);
+    _world.Frame(0.02f);
+    EXPECT_NE(_scenes.FindScene(1), nullptr);
+    EXPECT_NE(_scenes.FindScene(2), nullptr);
+    buttons.UnloadScene(2);
+    _world.Frame(0.02f);
+    EXPECT_EQ(_scenes.FindScene(2), nullptr);
+    buttons.LoadSceneNormal(2);
+    _world.Frame(0.02f);
+    EXPECT_EQ(_scenes.FindScene(1), nullptr);
+    EXPECT_EQ(_scenes.ActiveScene(), _scenes.FindScene(2));
 }
 
 TEST(OnlyOneInstanceTest, ANameStaysTakenForTheWholeRun) {

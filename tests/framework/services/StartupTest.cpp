@@ -63,14 +63,15 @@ protected:
     }
 
     // Loads the bootstrap scene; its Starts run in the next frame.
-    void Begin(float splashLength) {
+    void Begin(float splashLength, int loadSceneMode = 0) {
         const std::string splash =
             splashLength < 0
                 ? ""
                 : R"(, {"id": "splash", "name": "Splash", "components": [{"type": "SplashScreen", "_length": )" +
                       std::to_string(splashLength) + "}]}";
         const std::string loaderSplash =
-            splashLength < 0 ? "" : R"(, "_splashScreenPlayer": {"ref": "splash"})";
+            R"(, "_loadSceneMode": )" + std::to_string(loadSceneMode) +
+            (splashLength < 0 ? "" : R"(, "_splashScreenPlayer": {"ref": "splash"})");
         // The loader's node comes first, so its Start runs before the initializer's.
         _assets->Write("Scenes/Bootstrap", R"({"kind": "scene", "nodes": [
             {"name": "Loader", "components": [{"type": "MainSceneInstaller"}, {"type": "SceneLoader")" +
@@ -168,6 +169,15 @@ TEST_F(StartupTest, AHoldKeepsTheSceneBackUntilItIsReady) {
     ready = true;
     Step();
     EXPECT_NEAR(StartupProbe::seen.createdAt.value_or(0.0) - _startedAt, 5.02, kExact);
+}
+
+TEST_F(StartupTest, AnAdditiveLoadBecomesTheActiveSceneBesideTheBootstrapScene) {
+    Begin(2.f, 1);
+    StepUntil(3.1);
+    auto& scenes = _world->Service<engine::SceneManager>();
+    ASSERT_NE(scenes.FindScene(Bootstrap::GameStartup::kGameScene), nullptr);
+    EXPECT_EQ(scenes.ActiveScene(), scenes.FindScene(Bootstrap::GameStartup::kGameScene));
+    EXPECT_NE(scenes.FindScene(Bootstrap::GameStartup::kBootstrapScene), nullptr);
 }
 
 TEST_F(StartupTest, AChangeHeldBackByTheCooldownIsWrittenAtQuit) {
