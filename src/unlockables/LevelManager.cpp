@@ -80,6 +80,9 @@ void LevelManager::OfferIfPrerequisitesOpen(UnlockableBase& unlockable) {
 
 void LevelManager::SaveState(const UnlockableBase& unlockable) {
     savedUnlockableStates[unlockable.UnlockableId] = unlockable.CurrentState();
+    if (!_saveSystem) {
+        return;  // the registry's own injection failed, which was reported then
+    }
     _saveSystem->SetValue(UNLOCKABLE_STATE_ID, savedUnlockableStates, SaveMode::Force);
 }
 
