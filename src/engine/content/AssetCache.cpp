@@ -66,6 +66,10 @@ ContentResult<std::shared_ptr<const void>> AssetCache::Read(const AssetTypeInfo&
             return context.Error();
         }
     }
+    ReadContext::Scope scope(context, "fields");
+    if (!type.Validate(asset.get(), context)) {
+        return context.Error();
+    }
     return std::shared_ptr<const void>(std::move(asset));
 }
 
