@@ -193,6 +193,10 @@ TEST_F(AnimatorHelperTest, ReactivationGoesOnWithTheRunningState) {
     test.Step();
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("RUN"));
     EXPECT_NEAR(Time(), 0.6f + 0.04f, 1e-3f) << "where it was last seen";
+
+    helper->StopAnimator();
+    test.GetWorld().SetApplicationFocus(false);
+    EXPECT_TRUE(animator->IsEnabled()) << "a change of focus switches the animator on";
 }
 
 // A request that had not been seen running when the object went away is replayed from its own start:

@@ -326,8 +326,9 @@ bool Animator::GetBool(std::string_view name) const {
     return found && found->b;
 }
 
-bool Animator::GetAnimatedColor(std::string_view path, std::string_view property, Color& out) const {
-    return _pose.GetColor(path, property, out);
+bool Animator::GetAnimatedColor(std::string_view path, std::string_view property, Color& out,
+                                int material) const {
+    return _pose.GetColor(path, property, material, out);
 }
 
 // ---- Update -----------------------------------------------------------------------------

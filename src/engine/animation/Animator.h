@@ -97,9 +97,11 @@ public:
     bool GetBool(std::string_view name) const;  // a trigger reads as whether it is set
 
     // ---- Outputs -------------------------------------------------------------------
-    // The colour property `property` of the renderer at `path` ("" for this node) as the colour tracks
-    // last set it; false when no track of the controller animates it.
-    bool GetAnimatedColor(std::string_view path, std::string_view property, Color& out) const;
+    // The colour property `property` of material `material` of the renderer at `path` ("" for this
+    // node) as the colour tracks last set it, which is also what they wrote into that renderer; false
+    // when no track of the controller animates it.
+    bool GetAnimatedColor(std::string_view path, std::string_view property, Color& out,
+                          int material = 0) const;
 
     // ---- Engine --------------------------------------------------------------------
     void Advance(float deltaSeconds);  // one animation update; the AnimationSystem's call

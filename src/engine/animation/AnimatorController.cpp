@@ -86,6 +86,7 @@ void ColorKey::Describe(TypeInfo<ColorKey>& t) {
 void ColorTrack::Describe(TypeInfo<ColorTrack>& t) {
     t.Field("path", &ColorTrack::path)
         .Field("property", &ColorTrack::property)
+        .Field("material", &ColorTrack::material)
         .Field("keys", &ColorTrack::keys);
 }
 
@@ -141,6 +142,9 @@ int AnimatorController::FindState(int layer, std::int32_t stateHash) const {
 namespace {
 
 using Scope = ReadContext::Scope;
+
+// Renderers grow their material list up to the index a track writes, so a mistyped index is refused.
+constexpr int kMaxMaterial = 63;
 
 std::string Number(float value) {
     return WriteFloat(value).dump();
@@ -287,6 +291,11 @@ bool CheckTracks(AnimatorState& state, ReadContext& context) {
         if (state.colorTracks[i].property.empty()) {
             Scope property(context, "property");
             return context.Fail("expected a colour property name, got \"\"");
+        }
+        if (state.colorTracks[i].material < 0 || state.colorTracks[i].material > kMaxMaterial) {
+            Scope material(context, "material");
+            return context.Fail("expected a material index from 0 to " + std::to_string(kMaxMaterial) +
+                                ", got " + std::to_string(state.colorTracks[i].material));
         }
         if (!CheckKeys(state.colorTracks[i].keys, state.length, context)) {
             return false;

@@ -99,10 +99,12 @@ struct ColorKey {
     static void Describe(TypeInfo<ColorKey>& t);
 };
 
-// A colour property of the renderer on a node ("_Color" unless named), keyed like a transform track.
+// A colour property of a material of the renderer on a node ("_Color" of the first material unless
+// named), keyed like a transform track.
 struct ColorTrack {
     std::string path;  ///< As for a transform track.
     std::string property = "_Color";
+    int material = 0;            ///< Index of the renderer's material. [Limit: 0..63]
     std::vector<ColorKey> keys;  ///< [Limit: at least one]
 
     static void Describe(TypeInfo<ColorTrack>& t);

@@ -8,10 +8,13 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
 namespace {
+
+const std::string kNoProperty;
 
 glm::vec4 FromQuat(const glm::quat& q) {
     return {q.x, q.y, q.z, q.w};
@@ -80,11 +83,12 @@ void AnimatorPose::Bind(Node& root, const AnimatorController& controller, std::s
         for (std::size_t s = 0; s < states.size(); ++s) {
             std::vector<int>& channels = _trackChannels[l][s];
             for (const TransformTrack& track : states[s].tracks) {
-                channels.push_back(
-                    ChannelFor(root, track.path, static_cast<Kind>(track.property), {}, owner));
+                const Target target{track.path, static_cast<Kind>(track.property), kNoProperty, 0};
+                channels.push_back(ChannelFor(root, target, owner));
             }
             for (const ColorTrack& track : states[s].colorTracks) {
-                channels.push_back(ChannelFor(root, track.path, Kind::Color, track.property, owner));
+                const Target target{track.path, Kind::Color, track.property, track.material};
+                channels.push_back(ChannelFor(root, target, owner));
             }
         }
     }
@@ -98,44 +102,49 @@ void AnimatorPose::Unbind() {
     _bound = false;
 }
 
-int AnimatorPose::ChannelFor(Node& root, const std::string& path, Kind kind, const std::string& property,
-                             std::string_view owner) {
+int AnimatorPose::ChannelFor(Node& root, const Target& target, std::string_view owner) {
     for (std::size_t i = 0; i < _channels.size(); ++i) {
         const Channel& channel = _channels[i];
-        if (channel.kind == kind && channel.path == path && channel.property == property) {
+        if (channel.kind == target.kind && channel.path == target.path &&
+            channel.property == target.property && channel.material == target.material) {
             return static_cast<int>(i);
         }
     }
-    Channel channel;
-    channel.path = path;
-    channel.property = property;
-    channel.kind = kind;
-    Node* node = path.empty() ? &root : root.Find(path);
-    if (!node &&
-        std::none_of(_channels.begin(), _channels.end(), [&](const Channel& c) { return c.path == path; })) {
-        LogWarning("Animator on '" + std::string(owner) + "': no node at track path '" + path +
+    Node* node = target.path.empty() ? &root : root.Find(target.path);
+    if (!node && std::none_of(_channels.begin(), _channels.end(),
+                              [&target](const Channel& c) { return c.path == target.path; })) {
+        LogWarning("Animator on '" + std::string(owner) + "': no node at track path '" + target.path +
                    "'; its tracks animate nothing");
     }
+    Channel channel;
+    channel.path = target.path;
+    channel.property = target.property;
+    channel.material = target.material;
+    channel.kind = target.kind;
     channel.node = node;
-    if (node) {
-        switch (kind) {
-            case Kind::Position:
-                channel.rest = glm::vec4(node->LocalPosition(), 0.f);
-                break;
-            case Kind::Rotation:
-                channel.rest = FromQuat(node->LocalRotation());
-                break;
-            case Kind::Scale:
-                channel.rest = glm::vec4(node->LocalScale(), 0.f);
-                break;
-            case Kind::Color:
-                channel.rest = glm::vec4(1.f);  // the neutral tint
-                break;
-        }
-    }
+    channel.rest = node ? RestValue(channel, *node) : glm::vec4(0.f);
     channel.value = channel.rest;
     _channels.push_back(std::move(channel));
     return static_cast<int>(_channels.size() - 1);
+}
+
+glm::vec4 AnimatorPose::RestValue(Channel& channel, Node& node) {
+    switch (channel.kind) {
+        case Kind::Position:
+            return glm::vec4(node.LocalPosition(), 0.f);
+        case Kind::Rotation:
+            return FromQuat(node.LocalRotation());
+        case Kind::Scale:
+            return glm::vec4(node.LocalScale(), 0.f);
+        case Kind::Color:
+            break;
+    }
+    channel.renderer = node.GetComponent<MeshRenderer>();
+    const Material* material =
+        channel.renderer ? channel.renderer->FindMaterial(static_cast<std::size_t>(channel.material))
+                         : nullptr;
+    const Color color = material ? material->GetColor(channel.property) : Color();
+    return {color.r, color.g, color.b, color.a};
 }
 
 // ---- Composing --------------------------------------------------------------------------
@@ -217,14 +226,29 @@ void AnimatorPose::Write() {
                 node->SetLocalScale(glm::vec3(channel.value));
                 break;
             case Kind::Color:
-                break;  // read through GetColor
+                WriteColor(channel, *node);
+                break;
         }
     }
 }
 
-bool AnimatorPose::GetColor(std::string_view path, std::string_view property, Color& out) const {
+// A renderer added after the animator bound its tracks is picked up on the next write.
+void AnimatorPose::WriteColor(Channel& channel, Node& node) {
+    if (!channel.renderer) {
+        channel.renderer = node.GetComponent<MeshRenderer>();
+    }
+    if (MeshRenderer* renderer = channel.renderer.Get()) {
+        const glm::vec4& v = channel.value;
+        renderer->GetMaterial(static_cast<std::size_t>(channel.material))
+            .SetColor(channel.property, Color(v.r, v.g, v.b, v.a));
+    }
+}
+
+bool AnimatorPose::GetColor(std::string_view path, std::string_view property, int material,
+                            Color& out) const {
     for (const Channel& channel : _channels) {
-        if (channel.kind == Kind::Color && channel.path == path && channel.property == property) {
+        if (channel.kind == Kind::Color && channel.path == path && channel.property == property &&
+            channel.material == material) {
             out = Color(channel.value.r, channel.value.g, channel.value.b, channel.value.a);
             return true;
         }

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class MeshRenderer;
 class Node;
 struct AnimatorController;
 
@@ -39,15 +40,17 @@ public:
     // Samples the playing states of every layer, blends them and writes what they animate.
     void Apply(const AnimatorController& controller, std::span<const LayerPose> layers);
 
-    bool GetColor(std::string_view path, std::string_view property, Color& out) const;
+    bool GetColor(std::string_view path, std::string_view property, int material, Color& out) const;
 
 private:
     enum class Kind { Position, Rotation, Scale, Color };
     struct Channel {
         std::string path;
         std::string property;  // colour channels only
+        int material = 0;      // colour channels only
         Kind kind = Kind::Position;
         Ref<Node> node;
+        Ref<MeshRenderer> renderer;  // colour channels: where they are written, once there is one
         glm::vec4 rest{0.f};    // the node's own value when bound: what a state that leaves it blends with
         glm::vec4 value{0.f};   // the latest composed value
         glm::vec4 sample[2]{};  // the current and the next state's value on the layer being composed
@@ -55,8 +58,15 @@ private:
         bool touched = false;  // some playing state animates it in this update
     };
 
-    int ChannelFor(Node& root, const std::string& path, Kind kind, const std::string& property,
-                   std::string_view owner);
+    struct Target {
+        const std::string& path;
+        Kind kind;
+        const std::string& property;
+        int material;
+    };
+    int ChannelFor(Node& root, const Target& target, std::string_view owner);
+    static glm::vec4 RestValue(Channel& channel, Node& node);
+    static void WriteColor(Channel& channel, Node& node);
     void Sample(const AnimatorController& controller, int layer, int state, float time, int side);
     void BlendLayer(float fade, float weight);
     void Write();

@@ -2,16 +2,18 @@
 
 #include <memory>
 
+#include "characters/CharactersTypes.h"
+#include "core/CoreTypes.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/scene/SceneManager.h"
-#include "core/CoreTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "framework/save/PendingSaveWriter.h"
+#include "framework/services/GameInstaller.h"
 #include "items/ItemsTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "unlockables/UnlockablesTypes.h"
-#include "framework/save/PendingSaveWriter.h"
-#include "framework/services/GameInstaller.h"
 
 namespace Ostravine::Lite::Bootstrap {
 
@@ -19,7 +21,9 @@ namespace {
 
 // Every game folder's content types, before the first scene file is read.
 void RegisterGameTypes() {
+    engine::RegisterAnimationTypes();
     RegisterCoreTypes();
+    RegisterCharactersTypes();
     RegisterFrameworkTypes();
     RegisterItemsTypes();
     RegisterProgressionTypes();

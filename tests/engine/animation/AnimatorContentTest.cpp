@@ -7,6 +7,7 @@
 #include "AnimatorFixture.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/MathUtils.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace animation_test {
 namespace {
@@ -39,6 +40,7 @@ protected:
 
 TEST_F(AnimatorPoseTest, TracksMoveTheNodesTheyName) {
     engine::Animator& animator = MakeCube();
+    auto& renderer = body->AddComponent<engine::MeshRenderer>();
     body->SetLocalScale({3.f, 3.f, 3.f});  // no track animates scale: game code keeps it
     test.Step(25);                         // half the clip
     EXPECT_NEAR(body->LocalPosition().x, 1.f, 1e-4f);
@@ -49,7 +51,9 @@ TEST_F(AnimatorPoseTest, TracksMoveTheNodesTheyName) {
     ASSERT_TRUE(animator.GetAnimatedColor("Body", "_Color", tint));
     EXPECT_NEAR(tint.r, 0.5f, 1e-4f);
     EXPECT_NEAR(tint.b, 0.5f, 1e-4f);
+    EXPECT_EQ(renderer.GetMaterial(0).GetColor("_Color"), tint) << "written into the renderer's material";
     EXPECT_FALSE(animator.GetAnimatedColor("Body", "_ColorDim", tint));
+    EXPECT_FALSE(animator.GetAnimatedColor("Body", "_Color", tint, 1));
 
     test.Step(50);
     EXPECT_NEAR(body->LocalPosition().y, 2.f, 1e-4f) << "a one-shot holds its last key";
@@ -58,6 +62,7 @@ TEST_F(AnimatorPoseTest, TracksMoveTheNodesTheyName) {
 
 TEST_F(AnimatorPoseTest, LayersAndCrossFadesBlendByWeight) {
     engine::Animator& animator = MakeCube();
+    body->AddComponent<engine::MeshRenderer>().GetMaterial(0).SetColor("_Color", {0.f, 1.f, 0.f});
     animator.Play("Still");
     animator.Play("Push", 1);
     test.Step();
@@ -74,6 +79,10 @@ TEST_F(AnimatorPoseTest, LayersAndCrossFadesBlendByWeight) {
     ASSERT_TRUE(animator.IsInTransition(0));
     EXPECT_NEAR(body->LocalPosition().x, 2.f * 0.48f, 1e-3f);
     EXPECT_NEAR(body->LocalPosition().y, 4.f - 2.f * 0.48f, 1e-3f);
+    const engine::Color tint = body->GetComponent<engine::MeshRenderer>()->GetMaterial(0).GetColor("_Color");
+    EXPECT_NEAR(tint.g, 0.52f, 1e-3f)
+        << "Still leaves the tint; the fade starts from the renderer's own green";
+    EXPECT_NEAR(tint.b, 0.48f, 1e-3f);
 }
 
 TEST_F(AnimatorPoseTest, AScenePlaysItsAnimatorFromContent) {
@@ -158,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"NoKeys",
                       R"([{"name": "A", "states": [{"name": "S", "clip": "C", "tracks": [{"keys": []}]}]}])",
                       "/fields/layers/0/states/0/tracks/0/keys", "at least one key"},
+        BadController{"MaterialOutOfRange",
+                      R"([{"name": "A", "states": [{"name": "S", "clip": "C", "colorTracks": [
+                           {"material": 64, "keys": [{"time": 0}]}]}]}])",
+                      "/fields/layers/0/states/0/colorTracks/0/material", "from 0 to 63"},
         BadController{"WeightOutOfRange", R"([{"name": "A", "weight": 2, "states": [{"name": "S"}]}])",
                       "/fields/layers/0/weight", "from 0 to 1"},
         BadController{
