@@ -90,6 +90,9 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
            "--fps", [&](const std::string& text) { options.fps = ToIntegerIn("--fps", text, 1, 1000); },
            "Frames per second, 1 to 1000 (default 60)")
         ->type_name("N");
+    app.add_option("--input", options.inputFile,
+                   "Play the touches and key releases of FILE (see engine/input/ScriptedInput.h)")
+        ->type_name("FILE");
 }
 
 // A store file name is a plain name in the data directory, never a path out of it.

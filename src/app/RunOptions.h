@@ -12,4 +12,5 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;  ///< Seed of engine::Random; a fresh one when absent.
     std::string dataDir;                ///< Folder of saves and log; empty: the per-user data directory.
     int fps = 60;                       ///< Frames per second the loop aims for. [Limit: 1 .. 1000]
+    std::string inputFile;              ///< Script of timed touches and key releases to play; empty: none.
 };

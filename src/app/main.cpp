@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
 #include "framework/services/GameStartup.h"
 
@@ -32,7 +34,8 @@ void StartRunLog(const std::filesystem::path& dataDir) {
     engine::OpenLogFile(path.string());
 }
 
-int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir) {
+int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir,
+                const std::optional<engine::InputScript>& input) {
     StopSignals signals;
     StartRunLog(dataDir);
     const std::uint64_t seed = options.seed.value_or(FreshSeed());
@@ -42,6 +45,11 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir)
                 dataDir.string());
 
     engine::World world(Runner::WorldConfigFor(options));
+    if (input) {
+        world.Service<engine::ScriptedInput>().Play(*input);
+        engine::Log("playing the input of " + options.inputFile + ": " +
+                    std::to_string(input->events.size()) + " events");
+    }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
     HeadlessRunner runner(options);
     runner.Run(world, [&signals] { return signals.Received(); });
@@ -51,7 +59,22 @@ int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir)
     return 0;
 }
 
+// The run's input script, read before anything starts so that a bad one stops the run at once.
+std::optional<engine::InputScript> ReadInput(const RunOptions& options) {
+    if (options.inputFile.empty()) {
+        return std::nullopt;
+    }
+    return engine::LoadInputScript(options.inputFile);
+}
+
 int Run(const RunOptions& options) {
+    std::optional<engine::InputScript> input;
+    try {
+        input = ReadInput(options);
+    } catch (const engine::InputScriptError& error) {
+        std::cerr << "nightfarm: --input: " << error.what() << '\n';
+        return CommandLine::kUsageError;
+    }
     if (!options.headless) {
         std::cerr << "nightfarm: the window is not available in this build; run with --headless\n";
         return 1;
@@ -61,7 +84,7 @@ int Run(const RunOptions& options) {
         std::cerr << "nightfarm: " << dataDir.error << '\n';
         return CommandLine::kUsageError;
     }
-    return RunHeadless(options, dataDir.path);
+    return RunHeadless(options, dataDir.path, input);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/World.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
 
 namespace engine::testing {
 
@@ -21,6 +26,13 @@ public:
         }
     }
     void StepSeconds(double seconds) { Step(static_cast<int>(seconds / _frameSeconds + 0.5)); }
+
+    // ---- Scripted touches ------------------------------------------------------------
+    // Plays an input script (the text form of ScriptedInput.h) from now on; throws InputScriptError.
+    void PlayInput(std::string_view script) {
+        _world.Service<ScriptedInput>().Play(ParseInputScript(script, "test input"));
+    }
+    InputService& GetInput() { return _world.Service<InputService>(); }
 
 private:
     World _world;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the level folder's components for content.
+void RegisterLevelTypes();

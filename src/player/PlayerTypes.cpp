@@ -1,0 +1,22 @@
+#include "player/PlayerTypes.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "player/DragControl.h"
+#include "player/InputSystem.h"
+#include "player/InputSystemInstaller.h"
+#include "player/MoveSpeedTable.h"
+#include "player/MovementController.h"
+#include "player/SwipeDetector.h"
+#include "player/TapComponent.h"
+#include "player/VirtualJoystick.h"
+
+void RegisterPlayerTypes() {
+    engine::RegisterComponentType<InputSystem>("InputSystem");
+    engine::RegisterComponentType<InputSystemInstaller>("InputSystemInstaller");
+    engine::RegisterComponentType<VirtualJoystick>("VirtualJoystick");
+    engine::RegisterComponentType<SwipeDetector>("SwipeDetector");
+    engine::RegisterComponentType<TapComponent>("TapComponent");
+    engine::RegisterComponentType<DragControl>("DragControl");
+    engine::RegisterComponentType<MovementController>("MovementController");
+    engine::RegisterAssetType<MoveSpeedTable>("MoveSpeedTable");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the player folder's components for content.
+void RegisterPlayerTypes();

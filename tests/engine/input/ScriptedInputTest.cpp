@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/input/InputService.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/testing/TestWorld.h"
+
+namespace engine {
+namespace {
+
+TEST(ScriptedInputTest, ReadsEveryKindOfLine) {
+    const InputScript script = ParseInputScript(
+        "# a drag and a key\n"
+        "screen 800 600\n"
+        "\n"
+        "0    down   0 10 20   # finger down\n"
+        "0.5  move   0 15.5 20\n"
+        "1    up     0 15.5 20\n"
+        "1    cancel 9\n"
+        "2\tkey Q\n");
+    EXPECT_EQ(script.screenSize, glm::vec2(800, 600));
+    ASSERT_EQ(script.events.size(), 5u);
+    EXPECT_EQ(script.events[1].kind, ScriptedInputEvent::Kind::Move);
+    EXPECT_EQ(script.events[1].time, 0.5);
+    EXPECT_EQ(script.events[1].position, glm::vec2(15.5f, 20));
+    EXPECT_EQ(script.events[3].kind, ScriptedInputEvent::Kind::Cancel);
+    EXPECT_EQ(script.events[3].fingerId, 9);
+    EXPECT_EQ(script.events[4].key, KeyCode::Q);
+}
+
+TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
+    struct BadCase {
+        const char* text;
+        const char* message;
+    };
+    const BadCase cases[] = {
+        {"0 down 0 1 2\nsoon down 0 1 2", "touches.txt:2: time \"soon\" is not a number"},
+        {"-1 down 0 1 2", "touches.txt:1: time -1 is before the start"},
+        {"1 down 0 1 2\n0.5 up 0 1 2", "touches.txt:2: time 0.5 is earlier than the line before"},
+        {"0 tap 0 1 2", "touches.txt:1: unknown event \"tap\" (down, move, up, cancel or key)"},
+        {"0 down 10 1 2", "touches.txt:1: finger \"10\" is not a finger id from 0 to 9"},
+        {"0 down 0 1", "touches.txt:1: expected \"TIME down|move|up FINGER X Y\""},
+        {"0 move 0 1 nan", "touches.txt:1: y \"nan\" is not a number"},
+        {"0 key q", "touches.txt:1: unknown key \"q\""},
+        {"0 key", "touches.txt:1: expected \"TIME key NAME\""},
+        {"0 cancel", "touches.txt:1: expected \"TIME cancel FINGER\""},
+        {"0", "touches.txt:1: expected \"TIME EVENT ...\""},
+        {"screen 0 600", "touches.txt:1: the screen size must be greater than 0 both ways"},
+        {"0 key Q\nscreen 800 600", "touches.txt:2: the screen size comes before the first event"},
+    };
+    for (const BadCase& c : cases) {
+        try {
+            ParseInputScript(c.text, "touches.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const InputScriptError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+TEST(ScriptedInputTest, AnUnreadableFileIsNamed) {
+    const std::filesystem::path missing =
+        std::filesystem::temp_directory_path() / "nightfarm-no-such-input.txt";
+    try {
+        LoadInputScript(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const InputScriptError& error) {
+        EXPECT_EQ(std::string(error.what()), missing.string() + ": cannot be read");
+    }
+}
+
+TEST(ScriptedInputTest, AnEventIsSeenInTheFirstFrameWhoseClockReachesIt) {
+    testing::TestWorld test;  // 50 fps: frames end at 0.02, 0.04, 0.06 ...
+    test.PlayInput("0.05 down 0 1 1\n0.06 key Space");
+    InputService& input = test.GetWorld().Service<InputService>();
+    test.Step(2);
+    EXPECT_EQ(input.TouchCount(), 0);
+    test.Step();
+    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::Space));
+    EXPECT_TRUE(test.GetWorld().Service<ScriptedInput>().IsFinished());
+}
+
+TEST(ScriptedInputTest, ItPlaysOnThePausedClockToo) {
+    testing::TestWorld test;
+    Time::SetTimeScale(0.f);
+    test.PlayInput("0.1 down 0 1 1");
+    test.StepSeconds(0.2);
+    EXPECT_EQ(test.GetWorld().Service<InputService>().TouchCount(), 1);
+}
+
+// Every touch of every frame, as text.
+std::vector<std::string> Record(const std::string& script, int frames) {
+    testing::TestWorld test;
+    test.PlayInput(script);
+    std::vector<std::string> seen;
+    for (int i = 0; i < frames; ++i) {
+        test.Step();
+        const InputService& input = test.GetWorld().Service<InputService>();
+        for (int t = 0; t < input.TouchCount(); ++t) {
+            const Touch& touch = input.GetTouch(t);
+            seen.push_back(std::to_string(i) + ":" + std::to_string(touch.fingerId) + ":" +
+                           std::to_string(static_cast<int>(touch.phase)) + ":" +
+                           std::to_string(touch.position.x));
+        }
+    }
+    return seen;
+}
+
+TEST(ScriptedInputTest, TheSameScriptIsTheSameRun) {
+    const std::string script =
+        "0 down 0 1 1\n0.01 move 0 2 1\n0.013 move 0 3 1\n0.05 down 1 9 9\n0.1 up 0 3 1";
+    const std::vector<std::string> first = Record(script, 10);
+    EXPECT_EQ(first.front(), "0:0:0:1.000000");
+    EXPECT_EQ(Record(script, 10), first);
+}
+
+}  // namespace
+}  // namespace engine
