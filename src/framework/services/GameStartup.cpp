@@ -12,6 +12,8 @@
 #include "framework/save/PendingSaveWriter.h"
 #include "framework/services/GameInstaller.h"
 #include "items/ItemsTypes.h"
+#include "level/LevelTypes.h"
+#include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "unlockables/UnlockablesTypes.h"
 
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
     RegisterCharactersTypes();
     RegisterFrameworkTypes();
     RegisterItemsTypes();
+    RegisterLevelTypes();
+    RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();
 }
