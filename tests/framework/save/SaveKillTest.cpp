@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,22 @@ constexpr int kKills = 60;
 bool NextWriteDone(int done) {
     char byte = 0;
     return read(done, &byte, 1) == 1;
+}
+
+bool WriteDoneSinceLastLook(int done) {
+    pollfd watch{done, POLLIN, 0};
+    return poll(&watch, 1, 0) == 1 && NextWriteDone(done);
+}
+
+// Returns as soon as a temporary file of a write under way is on disk, or after a few whole writes in
+// which it never caught one: a kill then is sure to land inside the write itself.
+void WaitUntilMidWrite(const SaveFixture& fixture, int done) {
+    for (int writes = 0; writes < 3;) {
+        if (fs::exists(fixture.PathOf("SaveData.tmp")) || fs::exists(fixture.PathOf("SaveData_hash.tmp"))) {
+            return;
+        }
+        writes += WriteDoneSinceLastLook(done);
+    }
 }
 
 // The round of the file on disk; fails the test unless the file is a whole version: every value of
@@ -91,8 +108,14 @@ TEST_F(SaveKillTest, FileOnDiskIsAlwaysAWholeVersionWhateverMomentTheWriterDies)
             ASSERT_TRUE(NextWriteDone(pipeEnds[0]));
             cycle = std::chrono::steady_clock::now() - cycleStart;
         }
-        std::this_thread::sleep_for(
-            std::chrono::duration_cast<std::chrono::microseconds>(cycle * partOfAWrite(random)));
+        // Every other kill waits for a write to be under way, so that dying halfway through one is
+        // tested on every run however the timing falls on a busy machine.
+        if (kill % 2 == 1) {
+            WaitUntilMidWrite(*this, pipeEnds[0]);
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::duration_cast<std::chrono::microseconds>(cycle * partOfAWrite(random)));
+        }
         ::kill(child, SIGKILL);
         close(pipeEnds[0]);
         int status = 0;
