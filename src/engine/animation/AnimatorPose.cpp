@@ -24,6 +24,15 @@ glm::quat ToQuat(const glm::vec4& v) {
     return {v.w, v.x, v.y, v.z};
 }
 
+// Most blends sit at an end (no fade under way, a layer at full weight, a track of one key), where
+// the spherical interpolation would only cost time.
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
+    if (t <= 0.f) {
+        return a;
+    }
+    return t >= 1.f ? b : glm::slerp(a, b, t);
+}
+
 // Seconds into the clip at a normalised time: a looping state wraps, a one-shot holds its ends.
 float ClipTime(const AnimatorState& state, float normalizedTime) {
     if (state.length <= 0.f) {
@@ -56,7 +65,7 @@ glm::vec4 SampleTrack(const TransformTrack& track, float time) {
     const std::size_t i = Segment(track.keys, time, t);
     const std::size_t j = std::min(i + 1, track.keys.size() - 1);
     if (track.property == TransformProperty::Rotation) {
-        return FromQuat(glm::slerp(track.keys[i].rotation, track.keys[j].rotation, t));
+        return FromQuat(Slerp(track.keys[i].rotation, track.keys[j].rotation, t));
     }
     return glm::vec4(glm::mix(track.keys[i].value, track.keys[j].value, t), 0.f);
 }
@@ -199,8 +208,8 @@ void AnimatorPose::BlendLayer(float fade, float weight) {
         const glm::vec4 to = channel.has[1] ? channel.sample[1] : channel.rest;
         const glm::vec4 below = channel.touched ? channel.value : channel.rest;
         if (channel.kind == Kind::Rotation) {
-            const glm::quat mixed = glm::slerp(ToQuat(from), ToQuat(to), fade);
-            channel.value = FromQuat(glm::slerp(ToQuat(below), mixed, weight));
+            const glm::quat mixed = Slerp(ToQuat(from), ToQuat(to), fade);
+            channel.value = FromQuat(Slerp(ToQuat(below), mixed, weight));
         } else {
             channel.value = glm::mix(below, glm::mix(from, to, fade), weight);
         }

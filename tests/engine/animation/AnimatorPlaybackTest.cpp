@@ -235,6 +235,27 @@ TEST_F(AnimatorTest, StoppingGoesBackToTheDefaultsUnlessKept) {
     EXPECT_NEAR(kept.normalizedTime, 0.2f, 1e-4f) << "and a disabled animator does not advance";
 }
 
+TEST_F(AnimatorTest, OnlyActiveAnimatorsAreUpdatedAndADestroyedOneIsForgotten) {
+    MakeAnimator();
+    engine::Node* firstNode = hero;
+    engine::Animator& second = MakeAnimator();
+    engine::Animator& third = MakeAnimator();
+    auto& system = test.GetWorld().Service<engine::AnimationSystem>();
+    second.SetKeepStateOnDisable(true);
+    test.Step(5);
+    second.SetEnabled(false);
+    test.GetWorld().Destroy(*firstNode);
+    test.Step(5);
+    EXPECT_EQ(system.AnimatorCount(), 1u);
+    EXPECT_NEAR(third.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    EXPECT_NEAR(second.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-4f) << "held while disabled";
+    second.SetEnabled(true);
+    test.Step(5);
+    EXPECT_EQ(system.AnimatorCount(), 2u);
+    EXPECT_NEAR(second.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    EXPECT_NEAR(third.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f, 1e-4f);
+}
+
 TEST_F(AnimatorTest, WithoutAControllerEverythingIsEmpty) {
     engine::Node& node = test.CreateNode("Bare");
     auto& animator = node.AddComponent<engine::Animator>();
