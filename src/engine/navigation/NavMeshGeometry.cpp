@@ -86,10 +86,9 @@ void NavMeshGeometry::AddTriangle(int a, int b, int c, unsigned char area) {
 void NavMeshGeometry::AddBox(const Collider& collider, const glm::vec3& halfExtents, unsigned char area) {
     const glm::vec3 center = collider.WorldCenter();
     const glm::quat rotation = collider.WorldRotation();
-    int first = -1;
+    const int first = VertexCount();
     for (int i = 0; i < 8; ++i) {
-        const int index = AddVertex(center + rotation * Corner(halfExtents, i));
-        first = i == 0 ? index : first;
+        AddVertex(center + rotation * Corner(halfExtents, i));
     }
     const std::size_t firstIndex = triangles.size();
     for (const auto& face : kBoxFaces) {
