@@ -73,10 +73,11 @@ bool GameManager::RemoveResources(int amount) {
 }
 
 bool GameManager::TryUpgrade(const std::string& id) {
-    if (!_statManager || !_statManager->CanUpgradeStat(id) || _statManager->GetUpgradeCost(id) > _money) {
+    StatManager* stats = _statManager.Get();
+    if (!stats || !stats->CanUpgradeStat(id) || stats->GetUpgradeCost(id) > _money) {
         return false;
     }
-    return _statManager->UpgradeStat(id);
+    return stats->UpgradeStat(id);
 }
 
 void GameManager::DestroyPaidItems(int amount) {

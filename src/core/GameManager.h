@@ -89,7 +89,7 @@ private:
     UnlockableBase* FindUnlockable(const std::string& id) const;
 
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
-    StatManager* _statManager = nullptr;
+    engine::Ref<StatManager> _statManager;
     std::vector<engine::Ref<UnlockableBase>> _unlockableItems;
     std::vector<engine::Ref<IClearableZone>> _spawnZone;
     engine::Ref<engine::Node> _baseCamp;  // the bat base's node; its Base belongs to the bat base's code

@@ -68,7 +68,8 @@ float StatManager::DebugStat(const std::string& statId) const {
 bool StatManager::UpgradeStat(const std::string& statId) {
     const Stat* stat = RequireStat(statId, "UpgradeStat");
     const UpgradeTier* next = stat ? NextTier(*stat, statId) : nullptr;
-    if (!next || !_gameManager->RemoveMoney(next->cost)) {
+    GameManager* manager = _gameManager.Get();
+    if (!next || !manager || !manager->RemoveMoney(next->cost)) {
         return false;
     }
     statTiers[statId] = GetStatTier(statId) + 1;

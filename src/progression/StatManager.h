@@ -7,6 +7,7 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "progression/StatDataBase.h"
 
 namespace Ostravine::Lite::Utils {
@@ -59,7 +60,7 @@ private:
     void SaveTiers();
 
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
-    GameManager* _gameManager = nullptr;
+    engine::Ref<GameManager> _gameManager;  // a scene service; may go first when the scene ends
     const StatDataBase* _statDatabase = nullptr;
     std::map<std::string, std::int32_t> statTiers;  // ids the database does not know are kept as they are
 };

@@ -45,7 +45,7 @@ private:
     static void OfferIfPrerequisitesOpen(UnlockableBase& unlockable);
 
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
-    GameManager* _gameManager = nullptr;
+    engine::Ref<GameManager> _gameManager;
     std::map<std::string, engine::Ref<UnlockableBase>> unlockables;
     std::map<std::string, UnlockableState> savedUnlockableStates;
     std::vector<Watch> _watches;  // the state subscriptions, left again when the registry goes

@@ -38,7 +38,8 @@ void UnlockableBase::Unlock() {
     if (_currentState == UnlockableState::Unlocked) {
         return;
     }
-    if (CanUnlock() && _gameManager && _gameManager->RemoveMoney(Price())) {
+    GameManager* manager = _gameManager.Get();
+    if (CanUnlock() && manager && manager->RemoveMoney(Price())) {
         SetUnlockState(UnlockableState::Unlocked);
     }
 }
@@ -57,7 +58,8 @@ bool UnlockableBase::ShouldBeVisible() {
 }
 
 bool UnlockableBase::CanUnlock() {
-    if (Price() != 0 && (!_gameManager || _gameManager->Money() < Price())) {
+    const GameManager* manager = _gameManager.Get();
+    if (Price() != 0 && (!manager || manager->Money() < Price())) {
         return false;
     }
     return ShouldBeVisible();

@@ -53,15 +53,14 @@ public:
 
 protected:
     int Price() const { return _unlockRequirements.money; }
-    GameManager* Manager() const { return _gameManager; }
     Ostravine::Lite::Utils::ISaveSystem* SaveSystem() const { return _saveSystem; }
 
 private:
     void OnPrerequisiteChanged(UnlockableState state);
     void ListenToPrerequisites(bool listen);
 
-    LevelManager* _levelManager = nullptr;
-    GameManager* _gameManager = nullptr;
+    engine::Ref<LevelManager> _levelManager;  // scene services; may go first when the scene ends
+    engine::Ref<GameManager> _gameManager;
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
     ::UnlockRequirements _unlockRequirements;
     UnlockableState _defaultState = UnlockableState::Locked;
