@@ -1,5 +1,7 @@
 #include "player/InputSystem.h"
 
+#include <vector>
+
 #include "engine/input/Input.h"
 
 using engine::Touch;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,25 @@ TEST(JoystickTest, DirectionFromTheOriginToTheFinger) {
         EXPECT_NEAR(scene.joystick.Offset().y, c.offset.y, 1e-6f);
         EXPECT_EQ(scene.joystick.IsTouching(), c.touching);
         EXPECT_EQ(scene.Count("end"), c.ends);
+    }
+}
+
+TEST(JoystickTest, ALostFingerZeroEndsTheDragInTheFrameItIsLost) {
+    // 50 fps: the event at 0.2 s is seen in frame 10.
+    const char* const cases[] = {
+        "0 down 0 500 500\n0.1 move 0 600 500\n0.2 cancel 0",
+        "0 down 0 500 500\n0.1 move 0 600 500\n0.15 down 1 100 100\n0.2 cancel 0",
+        "0 down 0 500 500\n0.1 move 0 600 500\n0.15 down 1 100 100\n0.2 up 0 600 500",
+    };
+    for (const char* script : cases) {
+        SCOPED_TRACE(script);
+        TouchScene scene;
+        scene.test.PlayInput(script);
+        scene.test.Step(9);
+        EXPECT_EQ(scene.joystick.Offset(), glm::vec2(1, 0));
+        scene.test.Step();
+        EXPECT_EQ(scene.joystick.Offset(), glm::vec2(0, 0));
+        EXPECT_EQ(scene.heard, (std::vector<std::string>{"start", "moved", "end"}));
     }
 }
 
