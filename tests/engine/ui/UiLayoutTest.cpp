@@ -1,0 +1,100 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::Canvas;
+using engine::Font;
+using engine::Node;
+using engine::RectTransform;
+
+class UiLayout : public ::testing::Test, public engine::testing::UiFixture {};
+
+struct ScaleCase {
+    glm::vec2 screen;
+    float match;
+    float scale;
+};
+
+TEST_F(UiLayout, CanvasScalesFromTheReferenceResolutionBlendingWidthAndHeight) {
+    const ScaleCase cases[] = {
+        {{540.f, 960.f}, 0.5f, 0.5f},  // same aspect: every blend agrees
+        {{1080.f, 1080.f}, 0.f, 1.f},  // width decides
+        {{1080.f, 1080.f}, 1.f, 0.5625f},
+        {{1080.f, 1080.f}, 0.5f, 0.75f},  // the geometric mean, not the arithmetic one
+    };
+    Canvas& canvas = *AddCanvas("Canvas").GetComponent<Canvas>();
+    for (const ScaleCase& c : cases) {
+        Ui().SetScreenSize(c.screen);
+        canvas.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(canvas.Size().x * canvas.ScaleFactor(), c.screen.x, 1e-3f);
+    }
+}
+
+TEST_F(UiLayout, RectsFollowAnchorsPivotAndScale) {
+    Node& root = AddCanvas("Canvas");
+    Node& panel = AddBox(root, "Panel", {100.f, 50.f}, {200.f, 100.f});
+    Node& inset = AddStretched(panel, "Inset");
+    inset.GetComponent<RectTransform>()->sizeDelta = {-20.f, -20.f};
+
+    const engine::UiRect panelRect = panel.GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_EQ(panelRect.min, glm::vec2(540.f, 960.f));  // centre (640, 1010) less half the size
+    EXPECT_EQ(panelRect.size, glm::vec2(200.f, 100.f));
+    const engine::UiRect insetRect = inset.GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_EQ(insetRect.min, glm::vec2(550.f, 970.f));
+    EXPECT_EQ(insetRect.size, glm::vec2(180.f, 80.f));
+
+    // A pop animation scales about the pivot: with the pivot at the left edge the box grows rightwards.
+    RectTransform& rect = *panel.GetComponent<RectTransform>();
+    rect.pivot = {0.f, 0.5f};
+    panel.SetLocalScale({2.f, 2.f, 1.f});
+    const engine::UiRect scaled = rect.CanvasRect();
+    EXPECT_EQ(scaled.min, glm::vec2(640.f, 910.f));
+    EXPECT_EQ(scaled.size, glm::vec2(400.f, 200.f));
+}
+
+TEST(FontLayout, MeasuresLinesAndKeepsMalformedBytesVisible) {
+    const Font& font = Font::Default();
+    ASSERT_TRUE(font.IsLoaded());
+    const float wide = font.Layout("250", 40.f).width;
+    const float narrow = font.Layout("25", 40.f).width;
+    EXPECT_GT(narrow, 0.f);
+    EXPECT_GT(wide, narrow);
+    EXPECT_NEAR(font.Layout("250", 80.f).width, 2.f * wide, 0.01f);
+
+    const engine::TextLayout lines = font.Layout("ab\nc", 40.f);
+    ASSERT_EQ(lines.lineWidths.size(), 2u);
+    EXPECT_EQ(lines.glyphs.size(), 3u);
+    EXPECT_LT(lines.glyphs[2].max.y, lines.glyphs[0].min.y);  // the second line lies below the first
+    EXPECT_NEAR(lines.height, 2.f * font.Layout("x", 40.f).height, 1e-3f);
+
+    const engine::TextLayout broken = font.Layout(
+        "a\xff"
+        "b\xc3",
+        40.f);
+    ASSERT_EQ(broken.glyphs.size(), 4u);
+    EXPECT_EQ(broken.glyphs[1].codepoint, U'\xFFFD');
+    EXPECT_EQ(broken.glyphs[3].codepoint, U'\xFFFD');  // a sequence cut off at the end
+    EXPECT_EQ(font.Layout("\xc3\xa9", 40.f).glyphs.at(0).codepoint, U'\u00e9');
+}
+
+TEST(FontLayout, AMissingFontFileIsAnErrorAndLaysOutNothing) {
+    engine::LogCapture log;
+    engine::SetLogToStderr(false);
+    const Font font("/nonexistent/NoSuch.ttf");
+    engine::SetLogToStderr(true);
+    EXPECT_FALSE(font.IsLoaded());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/NoSuch.ttf"));
+    EXPECT_TRUE(font.Layout("250", 40.f).glyphs.empty());
+}
+
+}  // namespace
