@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/content/EnumInfo.h"
+
 // The kinds of short pooled effects gameplay asks for; the values are stored in the effect database.
 enum class VFXType : std::int32_t {
     collect = 0,      // tutorial pick-up step hiding
@@ -15,3 +17,16 @@ enum class VFXType : std::int32_t {
     die = 8,          // a character killed
     teleport = 9,     // the bat base teleporting
 };
+
+inline void Describe(engine::EnumInfo<VFXType>& e) {
+    e.Value("collect", VFXType::collect)
+        .Value("drop", VFXType::drop)
+        .Value("blood", VFXType::blood)
+        .Value("hit", VFXType::hit)
+        .Value("hitFire", VFXType::hitFire)
+        .Value("hitElectric", VFXType::hitElectric)
+        .Value("poof", VFXType::poof)
+        .Value("heal", VFXType::heal)
+        .Value("die", VFXType::die)
+        .Value("teleport", VFXType::teleport);
+}

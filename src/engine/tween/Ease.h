@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/content/EnumInfo.h"
+
 namespace engine {
 
 // The curves a tween runs through. Each maps the tween's progress t in [0, 1] to the share of the way
@@ -23,6 +25,20 @@ enum class Ease {
 float EaseProgress(Ease ease, float t, int flashes = 1);  // t is clamped to [0, 1]; flashes [Limit: >= 1]
 const char* EaseName(Ease ease);                          // "OutQuint" ...
 
+// Content names curves as written here ("OutQuint").
+inline void Describe(EnumInfo<Ease>& e) {
+    e.Value("Linear", Ease::Linear)
+        .Value("Flash", Ease::Flash)
+        .Value("InQuad", Ease::InQuad)
+        .Value("OutQuad", Ease::OutQuad)
+        .Value("InOutQuad", Ease::InOutQuad)
+        .Value("OutQuint", Ease::OutQuint)
+        .Value("InOutQuint", Ease::InOutQuint)
+        .Value("OutCirc", Ease::OutCirc)
+        .Value("OutBack", Ease::OutBack)
+        .Value("OutElastic", Ease::OutElastic)
+        .Value("OutBounce", Ease::OutBounce);
+}
 }  // namespace engine
 
 // Flash: with n flashes the curve is the triangle wave 1 - |1 - 2 * frac(n * t)|, so one flash rises

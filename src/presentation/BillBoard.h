@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+// Turns its object, after all frame updates, to face the way the first camera faces, so that flat
+// sprites and labels read the same from anywhere on screen.
+class BillBoard : public engine::LogicComponent {
+public:
+    void SetCam(engine::Node* cam) { _cam = cam; }
+
+    void Start() override;
+    void PostUpdate() override;
+
+    static void Describe(engine::TypeInfo<BillBoard>&) {}
+
+private:
+    engine::Ref<engine::Node> _cam;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+
+// The first screen of a new player: its one button starts the game.
+class StartScreen : public engine::LogicComponent {
+public:
+    void SendPost();
+    void SetGameButton(engine::Button& button) {
+        _gameButton = button;
+    }  // raises GameStartEvent, then TapToPlayAction
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Describe(engine::TypeInfo<StartScreen>& t) {
+        t.Field("_gameButton", &StartScreen::_gameButton);
+    }
+
+private:
+    engine::Ref<engine::Button> _gameButton;
+    engine::EventHandle _click;
+};

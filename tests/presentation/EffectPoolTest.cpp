@@ -1,0 +1,154 @@
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/GameplayEvents.h"
+#include "engine/content/AssetRef.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/testing/TestWorld.h"
+#include "presentation/ParticlePooler.h"
+#include "presentation/Pool.h"
+#include "presentation/VFXManager.h"
+
+namespace {
+
+using engine::Node;
+
+PoolObject Entry(VFXType type, const char* prefab, int amount, float duration) {
+    PoolObject entry;
+    entry.VFXType = type;
+    entry.Prefab = engine::TemplateRef(prefab);
+    entry.Amount = amount;
+    entry.Duration = duration;
+    return entry;
+}
+
+// Frames of 0.25 s, a binary fraction, so that sums of frame times are exact.
+class EffectPool : public ::testing::Test {
+protected:
+    EffectPool() {
+        assets.Write("Effects/Hit", R"({"kind": "template", "root": {"name": "HitSpark"}})");
+        assets.Write("Effects/Blood", R"({"kind": "template", "root": {"name": "BloodSplash"}})");
+        assets.Write("Effects/Poof", R"({"kind": "template", "root": {"name": "Poof"}})");
+        assets.Write("Effects/Smoke", R"({"kind": "template", "root": {"name": "Smoke"}})");
+        auto dataBase = std::make_shared<ParticleDataBase>();
+        dataBase->Particles = {
+            Entry(VFXType::hit, "Effects/Hit", 2, 1.f), Entry(VFXType::blood, "Effects/Blood", 1, 0.5f),
+            Entry(VFXType::poof, "Effects/Poof", 1, 1.f), Entry(VFXType::poof, "Effects/Smoke", 1, 1.f)};
+        poolerNode.SetPosition({10.f, 0.f, 0.f});
+        pooler.SetParticleDataBase(engine::AssetRef<ParticleDataBase>("Effects/ParticleDataBase", dataBase));
+        manager.Construct(pooler);
+    }
+
+    std::size_t ActiveChildren() const {
+        std::size_t active = 0;
+        for (std::size_t i = 0; i < poolerNode.ChildCount(); ++i) {
+            active += poolerNode.ChildAt(i).IsActiveSelf() ? 1 : 0;
+        }
+        return active;
+    }
+
+    content_test::TempAssets assets;
+    engine::testing::TestWorld world{{}, 0.25f};
+    Node& poolerNode = world.CreateNode("Pooler");
+    ParticlePooler& pooler = poolerNode.AddComponent<ParticlePooler>();
+    VFXManager& manager = world.CreateNode("VFX").AddComponent<VFXManager>();
+};
+
+TEST_F(EffectPool, ThreeEffectsFromATwoCopyPoolGrowItByOneCopyNamedLikeTheTemplate) {
+    world.Step();  // the pools are made before the first frame
+    ASSERT_EQ(pooler.PoolOf(VFXType::hit)->IdleCount(), 2u);
+    for (int i = 0; i < 3; ++i) {
+        GameplayEvents::SendVFXAction(VFXType::hit, {float(i), 0.f, 0.f});
+    }
+    std::set<Node*> shown;
+    for (std::size_t i = 0; i < poolerNode.ChildCount(); ++i) {
+        Node& child = poolerNode.ChildAt(i);
+        if (child.IsActiveSelf()) {
+            EXPECT_EQ(child.Name(), "HitSpark");
+            shown.insert(&child);
+        }
+    }
+    EXPECT_EQ(shown.size(), 3u);
+    world.Step(5);
+    EXPECT_EQ(pooler.PoolOf(VFXType::hit)->IdleCount(), 3u);
+    EXPECT_EQ(ActiveChildren(), 0u);
+    EXPECT_EQ(pooler.RunningTimers(), 0u);
+}
+
+TEST_F(EffectPool, EachEffectReturnsOnTheFirstFrameStrictlyPastItsOwnDuration) {
+    world.Step();
+    GameplayEvents::SendVFXAction(VFXType::blood, {3.f, 1.f, 5.f});  // 0.5 s
+    GameplayEvents::SendVFXAction(VFXType::hit, {0.f, 0.f, 0.f});    // 1.0 s
+    Node* blood = pooler.PoolOf(VFXType::blood)->DefaultParent()->Find("BloodSplash");
+    ASSERT_NE(blood, nullptr);
+    EXPECT_EQ(blood->Position(), glm::vec3(3.f, 1.f, 5.f));
+
+    world.Step(2);  // 0.5 s: not yet past
+    EXPECT_TRUE(blood->IsActiveSelf());
+    world.Step();
+    EXPECT_FALSE(blood->IsActiveSelf());
+    EXPECT_EQ(pooler.RunningTimers(), 1u);
+    world.Step(1);  // hit at exactly 1.0 s
+    EXPECT_EQ(ActiveChildren(), 1u);
+    world.Step(1);
+    EXPECT_EQ(ActiveChildren(), 0u);
+    EXPECT_EQ(pooler.RunningTimers(), 0u);
+
+    // Back in its pool: a child of the pooler again, inactive, where it was shown.
+    EXPECT_EQ(blood->Parent(), &poolerNode);
+    EXPECT_EQ(blood->Position(), glm::vec3(3.f, 1.f, 5.f));
+}
+
+TEST_F(EffectPool, EffectsShowNothingBeforeThePoolsExistForAMissingKindOrWhileTheManagerIsOff) {
+    manager.SpawnVFX(VFXType::hit, {});  // raised during injection, before the first frame
+    EXPECT_EQ(poolerNode.ChildCount(), 0u);
+    world.Step();
+    const std::size_t copies = poolerNode.ChildCount();
+
+    GameplayEvents::SendVFXAction(VFXType::teleport, {});  // no entry in the database
+    EXPECT_EQ(ActiveChildren(), 0u);
+    EXPECT_EQ(poolerNode.ChildCount(), copies);
+
+    GameplayEvents::SendVFXAction(VFXType::poof, {});  // two entries: the first one counts
+    ASSERT_EQ(ActiveChildren(), 1u);
+    EXPECT_TRUE(poolerNode.Find("Poof")->IsActiveSelf());
+
+    manager.GetNode().SetActive(false);
+    GameplayEvents::SendVFXAction(VFXType::hit, {});
+    EXPECT_EQ(ActiveChildren(), 1u);
+}
+
+TEST_F(EffectPool, PoolHandsOutReturnsAndClearsOnlyItsIdleElements) {
+    Node& root = world.CreateNode("Root");
+    Pool fixed(false, engine::TemplateRef("Effects/Hit"), 2, root);
+    Node* out = fixed.GetElement();
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->IsActiveSelf());
+    Node* second = fixed.GetElement();
+    EXPECT_EQ(fixed.GetElement(), nullptr);  // empty and not dynamic
+    EXPECT_EQ(root.ChildCount(), 2u);
+
+    fixed.ReturnElement(*second);
+    fixed.ReturnElement(*second);  // twice: still one idle entry, or it would be handed out twice
+    EXPECT_EQ(fixed.IdleCount(), 1u);
+    fixed.Clear();
+    world.Step();
+    EXPECT_EQ(root.ChildCount(), 1u);  // the one handed out survived
+    fixed.ReturnElement(*out);
+    EXPECT_EQ(fixed.IdleCount(), 1u);
+    EXPECT_EQ(fixed.GetElement(), out);
+}
+
+TEST_F(EffectPool, ABrokenTemplateMakesNoCopiesAndIsLogged) {
+    content_test::QuietLog log;
+    Node& root = world.CreateNode("Root");
+    Pool broken(true, engine::TemplateRef("Effects/Missing"), 2, root);
+    EXPECT_EQ(broken.IdleCount(), 0u);
+    EXPECT_EQ(broken.GetElement(), nullptr);
+    EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error, "Effects/Missing"));
+}
+
+}  // namespace
