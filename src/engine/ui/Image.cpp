@@ -12,7 +12,7 @@ float ClampFill(float amount) {
 }  // namespace
 
 float Image::ShownFill() const {
-    return type == ImageType::Filled ? ClampFill(fillAmount) : 1.f;
+    return imageType == ImageType::Filled ? ClampFill(fillAmount) : 1.f;
 }
 
 void Image::SetFillAmount(float amount) {
@@ -22,7 +22,7 @@ void Image::SetFillAmount(float amount) {
 void Image::Describe(TypeInfo<Image>& t) {
     t.Base<Graphic>()
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::imageType)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount);
 }

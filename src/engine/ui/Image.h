@@ -22,8 +22,8 @@ inline void Describe(EnumInfo<FillMethod>& e) {
 // A sprite (or a plain colour when it has none) stretched over the node's rectangle.
 class Image : public Graphic {
 public:
-    std::string sprite;                  ///< Resource path of the texture; empty: plain colour.
-    ImageType type = ImageType::Simple;  ///< Filled images show only `fillAmount` of themselves.
+    std::string sprite;                       ///< Resource path of the texture; empty: plain colour.
+    ImageType imageType = ImageType::Simple;  ///< Filled images show only `fillAmount` of themselves.
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.f;  ///< Shown share of a filled image. [Limit: 0..1]
 

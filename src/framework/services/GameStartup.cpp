@@ -8,12 +8,14 @@
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/save/PendingSaveWriter.h"
 #include "framework/services/GameInstaller.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelTypes.h"
 #include "player/PlayerTypes.h"
+#include "presentation/PresentationTypes.h"
 #include "progression/ProgressionTypes.h"
 #include "unlockables/UnlockablesTypes.h"
 
@@ -32,6 +34,8 @@ void RegisterGameTypes() {
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();
+    RegisterPresentationTypes();
+    engine::RegisterUiTypes();
 }
 
 }  // namespace

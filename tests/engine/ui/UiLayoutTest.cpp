@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -95,6 +99,31 @@ TEST(FontLayout, AMissingFontFileIsAnErrorAndLaysOutNothing) {
     EXPECT_FALSE(font.IsLoaded());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/NoSuch.ttf"));
     EXPECT_TRUE(font.Layout("250", 40.f).glyphs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiContent, WidgetsLoadFromASceneFile) {
+    engine::RegisterUiTypes();
+    content_test::TempAssets assets;
+    assets.Write("Scenes/Hud", R"({"kind": "scene", "nodes": [{"name": "Canvas", "components": [
+        {"type": "Canvas", "referenceResolution": [540, 960], "sortingOrder": 2}, {"type": "RectTransform"}],
+      "children": [{"name": "Ring", "components": [
+        {"type": "RectTransform", "sizeDelta": [64, 64]},
+        {"type": "Image", "imageType": "Filled", "fillMethod": "Radial360", "fillAmount": 0.25, "color": "#FF000080"},
+        {"type": "Text", "text": "250", "alignment": "Right"}, {"type": "Button", "interactable": false}]}]}]})");
+    engine::testing::TestWorld world;
+    ASSERT_TRUE(engine::LoadScene("Scenes/Hud", world.GetScene()).Ok());
+    const engine::Node& ring = *world.GetScene().Find("Canvas/Ring");
+    EXPECT_EQ(world.GetScene().Find("Canvas")->GetComponent<engine::Canvas>()->sortingOrder, 2);
+    const engine::Image& image = *ring.GetComponent<engine::Image>();
+    EXPECT_EQ(image.fillMethod, engine::FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(image.ShownFill(), 0.25f);
+    EXPECT_NEAR(image.color.a, 128.f / 255.f, 1e-6f);
+    EXPECT_EQ(ring.GetComponent<engine::Text>()->alignment, engine::TextAlignment::Right);
+    EXPECT_FALSE(ring.GetComponent<engine::Button>()->interactable);
 }
 
 }  // namespace
