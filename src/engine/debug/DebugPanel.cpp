@@ -1,0 +1,102 @@
+#include "engine/debug/DebugPanel.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ComponentTypeInfo.h"
+#include "engine/content/ReadContext.h"
+#include "engine/content/WriteContext.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void DebugPanel::OnTouchCount(int fingersDown) {
+    if (fingersDown >= kToggleFingers && _gestureArmed) {
+        _gestureArmed = false;
+        Toggle();
+    } else if (fingersDown < kToggleFingers) {
+        _gestureArmed = true;
+    }
+}
+
+void DebugPanel::AppendTree(Node& node, int depth, std::vector<TreeRow>& rows) const {
+    rows.push_back(TreeRow{node, depth, node.IsActiveInTree() ? node.Name() : node.Name() + " (inactive)"});
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        AppendTree(node.ChildAt(i), depth + 1, rows);
+    }
+}
+
+std::vector<DebugPanel::TreeRow> DebugPanel::SceneTree() const {
+    std::vector<TreeRow> rows;
+    auto appendScene = [&](const Scene& scene) {
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+            AppendTree(scene.RootAt(i), 0, rows);
+        }
+    };
+    for (std::size_t i = 0; i < _world.SceneCount(); ++i) {
+        appendScene(_world.SceneAt(i));
+    }
+    appendScene(_world.PersistentScene());
+    return rows;
+}
+
+nlohmann::json DebugPanel::ReadFields(const Component& component) {
+    const ComponentTypeInfo* type = FindComponentType(component);
+    if (!type) {
+        return nullptr;
+    }
+    nlohmann::json fields = nlohmann::json::object();
+    WriteContext context;
+    type->WriteFields(component, fields, context);
+    return fields;
+}
+
+std::string DebugPanel::WriteField(Component& component, const std::string& field,
+                                   const nlohmann::json& value) {
+    const ComponentTypeInfo* type = FindComponentType(component);
+    const std::string where = component.GetNode().Name() + "/" + component.TypeName() + "." + field;
+    if (!type || !type->Fields().FindField(field)) {
+        return where + ": no such field";
+    }
+    // Read into a detached copy first, so that a value refused halfway leaves the live one untouched.
+    const std::unique_ptr<Component> scratch = type->CreateDetached();
+    ReadContext context("debug panel");
+    if (!type->ReadFields(*scratch, nlohmann::json{{field, value}}, context)) {
+        return where + ": " + context.Error().ToString();
+    }
+    ReadContext live("debug panel");
+    type->ReadFields(component, nlohmann::json{{field, value}}, live);
+    return {};
+}
+
+void DebugPanel::SetTimeScale(float scale) {
+    Time::SetTimeScale(std::clamp(scale, 0.f, 10.f));
+}
+
+void DebugPanel::RecordFrame(float seconds) {
+    _frames[_nextFrame] = seconds;
+    _nextFrame = (_nextFrame + 1) % kTimedFrames;
+    _frameCount = std::min(_frameCount + 1, kTimedFrames);
+}
+
+float DebugPanel::AverageFrameMilliseconds() const {
+    if (_frameCount == 0) {
+        return 0.f;
+    }
+    const float sum =
+        std::accumulate(_frames.begin(), _frames.begin() + static_cast<std::ptrdiff_t>(_frameCount), 0.f);
+    return sum / static_cast<float>(_frameCount) * 1000.f;
+}
+
+float DebugPanel::WorstFrameMilliseconds() const {
+    if (_frameCount == 0) {
+        return 0.f;
+    }
+    return *std::max_element(_frames.begin(), _frames.begin() + static_cast<std::ptrdiff_t>(_frameCount)) *
+           1000.f;
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/debug/DebugOptions.h"
+#include "engine/debug/DebugPanel.h"
+#include "engine/testing/TestWorld.h"
+
+namespace {
+
+using engine::DebugOption;
+using engine::DebugPanel;
+using ::testing::ElementsAre;
+
+class Options : public engine::IDebugOptionsContainer {
+public:
+    explicit Options(std::vector<DebugOption> options) : _options(std::move(options)) {}
+    void ListOptions(std::vector<DebugOption>& out) const override {
+        out.insert(out.end(), _options.begin(), _options.end());
+    }
+
+private:
+    std::vector<DebugOption> _options;
+};
+
+DebugOption Value(const char* category, int sort, const char* name) {
+    return DebugOption{category, sort, name, [name] { return std::string(name); }, {}};
+}
+
+TEST(DebugOptions, CategoriesFollowTheirLowestSortNumberAndOptionsTheirOwn) {
+    int wiped = 0;
+    const Options framework({Value("Framework", 0, "Version"), Value("Framework", 0, "Build"),
+                             DebugOption{"Framework", 1, "Wipe", {}, [&] { ++wiped; }}});
+    const Options analytics({Value("Analytics", 2, "Start"), Value("Framework", -1, "First")});
+    auto& registry = engine::DebugOptionRegistry::Instance();
+    registry.AddOptionContainer(analytics);
+    registry.AddOptionContainer(framework);
+    registry.AddOptionContainer(framework);
+
+    const std::vector<engine::DebugCategory> categories = registry.Categories();
+    registry.RemoveOptionContainer(analytics);
+    registry.RemoveOptionContainer(framework);
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0].name, "Framework");
+    std::vector<std::string> names;
+    for (const DebugOption& option : categories[0].options) {
+        names.push_back(option.name);
+    }
+    EXPECT_THAT(names, ElementsAre("First", "Version", "Build", "Wipe"));
+    EXPECT_EQ(categories[1].name, "Analytics");
+    categories[0].options[3].action();
+    EXPECT_EQ(wiped, 1);
+    EXPECT_EQ(registry.ContainerCount(), 0u);
+}
+
+TEST(DebugPanelOpening, F1AndEachThreeFingerTapToggleIt) {
+    engine::testing::TestWorld world;
+    DebugPanel& panel = world.GetWorld().Service<DebugPanel>();
+    panel.OnToggleKey();
+    EXPECT_TRUE(panel.IsOpen());
+    for (int fingers : {1, 2, 3, 3, 4, 3}) {
+        panel.OnTouchCount(fingers);  // one gesture, however the count wobbles above three
+    }
+    EXPECT_FALSE(panel.IsOpen());
+    panel.OnTouchCount(2);
+    panel.OnTouchCount(3);
+    EXPECT_TRUE(panel.IsOpen());
+}
+
+class Tunable : public engine::LogicComponent {
+public:
+    float speed = 1.f;
+    int lives = 3;
+    static void Describe(engine::TypeInfo<Tunable>& t) {
+        t.Field("speed", &Tunable::speed).Field("lives", &Tunable::lives);
+    }
+};
+
+TEST(DebugPanelTree, ListsNodesDepthFirstAndEditsRegisteredFieldsSafely) {
+    engine::RegisterComponentType<Tunable>("Test.Tunable");
+    engine::testing::TestWorld world;
+    engine::Node& root = world.CreateNode("Root");
+    Tunable& tunable = root.CreateChild("Child").AddComponent<Tunable>();
+    root.CreateChild("Off").SetActive(false);
+    world.CreateNode("Second");
+    DebugPanel& panel = world.GetWorld().Service<DebugPanel>();
+
+    std::vector<std::string> rows;
+    for (const DebugPanel::TreeRow& row : panel.SceneTree()) {
+        rows.push_back(std::string(static_cast<std::size_t>(row.depth), ' ') + row.label);
+    }
+    EXPECT_THAT(rows, ElementsAre("Root", " Child", " Off (inactive)", "Second"));
+
+    EXPECT_EQ(DebugPanel::ReadFields(tunable), nlohmann::json({{"speed", 1.0}, {"lives", 3}}));
+    EXPECT_EQ(DebugPanel::WriteField(tunable, "speed", 2.5), "");
+    EXPECT_FLOAT_EQ(tunable.speed, 2.5f);
+    const std::string refused = DebugPanel::WriteField(tunable, "lives", "many");
+    EXPECT_THAT(refused, ::testing::HasSubstr("Child"));
+    EXPECT_THAT(refused, ::testing::HasSubstr("lives"));
+    EXPECT_EQ(tunable.lives, 3);
+    EXPECT_THAT(DebugPanel::WriteField(tunable, "nope", 1), ::testing::HasSubstr("no such field"));
+}
+
+TEST(DebugPanelTime, TimeScaleIsClampedAndTimingsCoverTheLastFrames) {
+    engine::testing::TestWorld world;
+    DebugPanel& panel = world.GetWorld().Service<DebugPanel>();
+    DebugPanel::SetTimeScale(-1.f);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.f);
+    DebugPanel::SetTimeScale(0.5f);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
+    DebugPanel::SetTimeScale(1.f);
+
+    EXPECT_EQ(panel.AverageFrameMilliseconds(), 0.f);
+    panel.RecordFrame(0.1f);  // pushed out by the next 120
+    for (std::size_t i = 0; i < DebugPanel::kTimedFrames; ++i) {
+        panel.RecordFrame(i % 2 == 0 ? 0.01f : 0.03f);
+    }
+    EXPECT_NEAR(panel.AverageFrameMilliseconds(), 20.f, 1e-3f);
+    EXPECT_NEAR(panel.WorstFrameMilliseconds(), 30.f, 1e-3f);
+}
+
+}  // namespace
