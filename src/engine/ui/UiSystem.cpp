@@ -185,6 +185,20 @@ void UiSystem::PointerUp(int pointerId, const glm::vec2& screenPixels) {
     }
 }
 
+void UiSystem::PointerCancel(int pointerId) {
+    auto found = _pointers.find(pointerId);
+    if (found == _pointers.end()) {
+        return;
+    }
+    PointerState state = std::move(found->second);
+    _pointers.erase(found);
+    if (state.data.dragging) {
+        if (IEndDragHandler* end = FindHandler<IEndDragHandler>(state.data.pointerDrag.Get())) {
+            end->OnEndDrag(state.data);
+        }
+    }
+}
+
 void UiSystem::FinishDrag(PointerState& state, Node* under) {
     if (IDropHandler* drop = FindHandler<IDropHandler>(under)) {
         drop->OnDrop(state.data);

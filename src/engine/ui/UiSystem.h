@@ -44,6 +44,7 @@ public:
     bool PointerDown(int pointerId, const glm::vec2& screenPixels);
     void PointerMove(int pointerId, const glm::vec2& screenPixels);
     void PointerUp(int pointerId, const glm::vec2& screenPixels);
+    void PointerCancel(int pointerId);  // taken away: a drag ends, nothing is clicked or dropped
     bool IsPointerOverUi(int pointerId) const { return _pointers.contains(pointerId); }
 
 private:

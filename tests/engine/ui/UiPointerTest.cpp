@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/input/InputService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiPointerInput.h"
 
 namespace {
 
@@ -203,6 +205,41 @@ TEST(UiButtons, ClickNeedsPressAndReleaseOnTheSameInteractableButton) {
 
     EXPECT_FALSE(ui.Ui().PointerDown(2, ui.Screen({100.f, 100.f})));  // empty screen: the joystick's
     EXPECT_FALSE(ui.Ui().IsPointerOverUi(2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiTouches, FingersOnWidgetsBelongToTheUiUntilTheyLift) {
+    engine::testing::UiFixture ui;
+    engine::World& world = ui.world.GetWorld();
+    world.Service<engine::UiPointerInput>();
+    auto& input = world.Service<engine::InputService>();
+    input.SetScreenSize({540.f, 960.f});
+    Node& root = ui.AddCanvas("Canvas");
+    Button& button =
+        engine::testing::UiFixture::AddBox(root, "Play", {0.f, 0.f}, {300.f, 100.f}).AddComponent<Button>();
+    int clicks = 0;
+    (void)button.onClick.Subscribe([&] { ++clicks; });
+    ui.world.Step();
+
+    input.FingerDown(0, {270.f, 480.f});  // on the button
+    input.FingerDown(1, {50.f, 50.f});    // on the open field: the joystick's
+    ui.world.Step();
+    EXPECT_TRUE(ui.Ui().IsPointerOverUi(0));
+    EXPECT_FALSE(ui.Ui().IsPointerOverUi(1));
+    input.FingerUp(0, {272.f, 481.f});
+    ui.world.Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ui.Ui().IsPointerOverUi(0));
+
+    input.FingerDown(0, {270.f, 480.f});
+    ui.world.Step();
+    input.FingerCancel(0);  // the system took the finger: no click
+    ui.world.Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ui.Ui().IsPointerOverUi(0));
 }
 
 }  // namespace
