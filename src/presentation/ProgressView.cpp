@@ -15,7 +15,7 @@ void ProgressView::OnCreate() {
     } else {
         engine::LogWarning("ProgressView on " + GetNode().Name() + ": _target has nothing that fills up");
     }
-    _material = _renderer.Get();
+    _material = _renderer ? &_renderer->GetMaterial() : nullptr;
 }
 
 void ProgressView::SetTarget(engine::Node& target, engine::SpriteRenderer& renderer) {
@@ -31,7 +31,7 @@ void ProgressView::OnDestroy() {
 
 void ProgressView::UpdateBar(float targetAmount, float currentAmount) {
     targetValue = targetAmount;
-    if (!_renderer) {
+    if (!_renderer || !_material) {
         return;
     }
     // Nothing to fill (a price of 0) is an empty ring; a division by it would put NaN into the shader.

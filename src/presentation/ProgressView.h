@@ -28,7 +28,7 @@ public:
 
 private:
     engine::Ref<engine::Node> _target;
-    engine::SpriteRenderer* _material = nullptr;  // the renderer is its own material instance
+    engine::Material* _material = nullptr;  // the renderer's own instance
     engine::Ref<engine::SpriteRenderer> _renderer;
     engine::Ref<IProgressBar> _progessInterface;
     float targetValue = 0.f;

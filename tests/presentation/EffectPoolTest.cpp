@@ -7,9 +7,11 @@
 #include "core/GameplayEvents.h"
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentFixture.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/testing/TestWorld.h"
 #include "presentation/ParticlePooler.h"
 #include "presentation/Pool.h"
+#include "presentation/PresentationTypes.h"
 #include "presentation/VFXManager.h"
 
 namespace {
@@ -149,6 +151,25 @@ TEST_F(EffectPool, ABrokenTemplateMakesNoCopiesAndIsLogged) {
     EXPECT_EQ(broken.IdleCount(), 0u);
     EXPECT_EQ(broken.GetElement(), nullptr);
     EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error, "Effects/Missing"));
+}
+
+TEST(EffectDataBase, TheGamesDatabaseShowsABurstingEffectForEveryKind) {
+    RegisterPresentationTypes();
+    engine::RegisterParticleTypes();
+    auto dataBase = engine::AssetRef<ParticleDataBase>::Load("Effects/ParticleDataBase");
+    ASSERT_TRUE(dataBase) << dataBase.Error().ToString();
+    engine::testing::TestWorld world;
+    ParticlePooler& pooler = world.CreateNode("Pooler").AddComponent<ParticlePooler>();
+    pooler.SetParticleDataBase(dataBase.Value());
+    world.Step();
+    for (int kind = 0; kind <= static_cast<int>(VFXType::teleport); ++kind) {
+        const auto type = static_cast<VFXType>(kind);
+        engine::Node* effect = pooler.GetParticle(type);
+        ASSERT_NE(effect, nullptr) << "no effect for kind " << kind;
+        const engine::ParticleEmitter* emitter = effect->GetComponent<engine::ParticleEmitter>();
+        ASSERT_NE(emitter, nullptr) << effect->Name();
+        EXPECT_TRUE(emitter->IsAlive()) << effect->Name();
+    }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST(ProgressRing, ArcIsTheFilledShareInDegreesAndEmptyWhenThereIsNothingToFill)
     ring.SetActive(true);
     for (const ArcCase& c : cases) {
         filling.OnProgressEvent().Raise(c.target, c.current);
-        EXPECT_FLOAT_EQ(renderer.GetFloat(ProgressView::Arc), c.arc) << c.current << " of " << c.target;
+        EXPECT_FLOAT_EQ(renderer.GetMaterial().GetFloat(ProgressView::Arc), c.arc)
+            << c.current << " of " << c.target;
         EXPECT_EQ(view.TargetValue(), c.target);
     }
 }

@@ -2,9 +2,10 @@
 
 namespace engine {
 
-float SpriteRenderer::GetFloat(const std::string& name) const {
-    const auto found = _floats.find(name);
-    return found == _floats.end() ? 0.f : found->second;
+// Sprites are seen flat and usually have soft edges: unlit and blended unless content says otherwise.
+SpriteRenderer::SpriteRenderer() {
+    _material.SetShader(ShaderKind::Unlit);
+    _material.SetTransparent(true);
 }
 
 }  // namespace engine

@@ -1,35 +1,25 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "engine/content/TypeInfo.h"
-#include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
-// A textured quad in the scene (progress rings, markers) with its own set of material values: each
-// renderer is its own material instance, so a value set on one ring never shows on another.
-// Floats a shader reads by name ("_Arc2" is the filled arc of a ring, in degrees) start at 0.
+// A flat textured quad in the scene (progress rings, markers). It owns its material, so a value set on
+// one ring ("_Arc2", the filled degrees of a ring-shaded one) never shows on another.
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;  ///< Resource path of the texture; empty: plain colour.
-    Color color;         ///< Tint.
+    SpriteRenderer();
 
-    void SetFloat(const std::string& name, float value) { _floats[name] = value; }
-    float GetFloat(const std::string& name) const;
-    bool HasFloat(const std::string& name) const { return _floats.contains(name); }
-    const std::map<std::string, float>& Floats() const { return _floats; }
+    Material& GetMaterial() { return _material; }  // this renderer's own instance
+    const Material& GetMaterial() const { return _material; }
+    void SetMaterial(const Material& material) { _material = material; }  // copies a shared one in
 
-    static void Describe(TypeInfo<SpriteRenderer>& t) {
-        t.Field("sprite", &SpriteRenderer::sprite)
-            .Field("color", &SpriteRenderer::color)
-            .Field("floats", &SpriteRenderer::_floats);
-    }
+    static void Describe(TypeInfo<SpriteRenderer>& t) { t.Field("material", &SpriteRenderer::_material); }
 
 private:
-    std::map<std::string, float> _floats;
+    Material _material;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     RegisterUnlockablesTypes();
     RegisterPresentationTypes();
     engine::RegisterUiTypes();
+    engine::RegisterParticleTypes();
 }
 
 }  // namespace
