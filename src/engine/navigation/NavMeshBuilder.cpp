@@ -69,7 +69,11 @@ rcConfig MakeConfig(const NavMeshGeometry& geometry, const NavMeshBuildSettings&
     config.detailSampleMaxError = config.ch;
     // A margin of one agent around the sources, so that Recast sees the outer edge of the ground.
     const float margin = s.agentRadius + config.cs;
-    const float low[3] = {geometry.min.x - margin, geometry.min.y - config.ch, geometry.min.z - margin};
+    // Recast rounds a surface up to the next cell boundary above the grid's floor. With that floor on
+    // a whole number of cells (nudged a hair up against rounding), ground at a round height such as
+    // 0 m lands on a boundary and the agents stand on it rather than a cell above.
+    const float floorY = std::floor(geometry.min.y / config.ch) * config.ch - config.ch + 1e-3f * config.ch;
+    const float low[3] = {geometry.min.x - margin, floorY, geometry.min.z - margin};
     const float high[3] = {geometry.max.x + margin, geometry.max.y + s.agentHeight, geometry.max.z + margin};
     std::memcpy(config.bmin, low, sizeof low);
     std::memcpy(config.bmax, high, sizeof high);

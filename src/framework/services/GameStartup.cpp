@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
+#include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiTypes.h"
@@ -27,6 +28,7 @@ namespace {
 // Every game folder's content types, before the first scene file is read.
 void RegisterGameTypes() {
     engine::RegisterAnimationTypes();
+    engine::RegisterNavigationTypes();
     RegisterCoreTypes();
     RegisterCharactersTypes();
     RegisterFrameworkTypes();

@@ -131,7 +131,7 @@ TEST_F(AgentTest, TeleportsByDisableMoveWaitEnable) {
     EXPECT_FALSE(bat.HasPath()) << "the old path went with the disable";
     StepSeconds(1.0);
     EXPECT_LT(Flat(bat.GetNode().Position(), {0.f, 0.f, 10.f}), 0.05f);
-    EXPECT_NEAR(bat.GetNode().Position().y, 0.f, 0.1f) << "on the ground, within a cell's height";
+    EXPECT_NEAR(bat.GetNode().Position().y, 0.f, 0.02f) << "on the ground, not a cell above it";
     ASSERT_TRUE(bat.SetDestination({0.f, 0.f, -10.f}));
     StepSeconds(8.0);
     EXPECT_LT(Flat(bat.GetNode().Position(), {0.f, 0.f, -10.f}), 0.3f);
@@ -229,7 +229,7 @@ TEST_F(AgentTest, DrivesItsNodeAndTurnsItAtItsAngularSpeed) {
     cow.SetBaseOffset(0.5f);
     cow.SetAngularSpeed(90.f);
     Step();
-    EXPECT_NEAR(cow.GetNode().Position().y, 0.5f, 0.1f);
+    EXPECT_NEAR(cow.GetNode().Position().y, 0.5f, 0.02f);
     ASSERT_TRUE(cow.SetDestination({0.f, 0.f, -10.f}));  // straight behind it
     StepSeconds(1.0);
     const float turned =
