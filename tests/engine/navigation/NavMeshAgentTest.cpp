@@ -222,6 +222,29 @@ TEST_F(AgentTest, AgentsWaitForTheFirstSurfaceAndFollowItsRebuilds) {
     EXPECT_EQ(GetWorld().Service<engine::NavigationWorld>().AgentCount(), 1u);
 }
 
+// Detour's crowd is made for a fixed number of agents and a widest one; going past either remakes it,
+// and no agent may lose its place or its path on the way.
+TEST_F(AgentTest, TheCrowdGrowsPastItsSizeAndWidestAgentKeepingEveryPath) {
+    Floor({0.f, 0.f, 0.f}, {60.f, 1.f, 60.f});
+    Build();
+    std::vector<engine::NavMeshAgent*> herd;
+    for (int i = 0; i < 100; ++i) {
+        const float x = -25.f + 0.5f * static_cast<float>(i % 100);
+        herd.push_back(&Agent("Cow" + std::to_string(i), {x, 0.f, -20.f}));
+        herd.back()->SetRadius(0.2f);
+        ASSERT_TRUE(herd.back()->SetDestination({x, 0.f, 20.f}));
+        if (i == 50) {
+            Step();  // the first half is under way when the crowd has to grow
+        }
+    }
+    herd.front()->SetRadius(1.5f);
+    StepSeconds(20.0);
+    for (std::size_t i = 0; i < herd.size(); ++i) {
+        ASSERT_TRUE(herd[i]->IsOnNavMesh()) << i;
+        EXPECT_GT(herd[i]->GetNode().Position().z, 17.f) << herd[i]->GetNode().Name();
+    }
+}
+
 TEST_F(AgentTest, DrivesItsNodeAndTurnsItAtItsAngularSpeed) {
     Floor({0.f, 0.f, 0.f}, {30.f, 1.f, 30.f});
     Build();
