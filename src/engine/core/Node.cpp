@@ -120,7 +120,11 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     Scene& scene = parent ? *parent->_scene : *_scene;
     _parent = parent;
     (parent ? parent->_children : scene._roots).push_back(std::move(self));
-    std::vector<Node*> stack{this};
+    // Moving within its own scene, as stacked items do all the time, has no scene to hand down.
+    std::vector<Node*> stack;
+    if (&scene != _scene) {
+        stack.push_back(this);
+    }
     while (!stack.empty()) {
         Node* node = stack.back();
         stack.pop_back();
