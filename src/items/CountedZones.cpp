@@ -1,5 +1,7 @@
 #include "items/CountedZones.h"
 
+#include "engine/input/Input.h"
+
 void CountedZone::Start() {
     _currentCapacity = 0;
 }
@@ -30,6 +32,12 @@ void SpawningZone::Describe(engine::TypeInfo<SpawningZone>& t) {
     t.Base<CountedZone>()
         .Field("_spawnNumberOfItems", &SpawningZone::_spawnNumberOfItems)
         .Field("_spawnCollectable", &SpawningZone::_spawnCollectable);
+}
+
+void PickUpZoneStorage::Update() {
+    if (engine::Input::GetKeyUp(engine::KeyCode::Q)) {
+        CountedItemStorage::AddItem();
+    }
 }
 
 void ConvertZone::Start() {

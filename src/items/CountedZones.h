@@ -41,9 +41,12 @@ public:
     static void Describe(engine::TypeInfo<CollectZone>& t) { t.Base<SpawningZone>(); }
 };
 
-// Where new blood comes from: the blood-orb pile and every cow own one.
+// Where new blood comes from: the blood-orb pile and every cow own one. On a device with a keyboard,
+// releasing Q adds one item (a development aid).
 class PickUpZoneStorage : public SpawningZone {
 public:
+    void Update() override;
+
     static void Describe(engine::TypeInfo<PickUpZoneStorage>& t) { t.Base<SpawningZone>(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameplayEvents.h"
+#include "engine/input/Input.h"
 #include "framework/save/ISaveSystem.h"
 
 using Ostravine::Lite::Utils::SaveMode;
@@ -42,6 +43,12 @@ void VampireStorage::OnCollect(engine::Node*) {
 
 void VampireStorage::DebugAddBlood() {
     AddItem();
+}
+
+void VampireStorage::Update() {
+    if (engine::Input::GetKeyUp(engine::KeyCode::B)) {
+        DebugAddBlood();
+    }
 }
 
 void VampireStorage::AddBlood(int amount) {

@@ -28,13 +28,14 @@ public:
     void OnCollect(engine::Node* collected);  // a cow's blood or a collectable; the object is not read
     void AddBlood(int amount);                // the stack's new count, remembered and saved
     void RemoveBlood() {}                     // blood leaves through the stack, never through here
-    void DebugAddBlood();                     // the development key: one unit, no haptics
+    void DebugAddBlood();                     // one unit, no haptics: releasing B on a keyboard
 
     int SavedCount() const { return count; }
 
     void OnActivate() override;
     void OnDeactivate() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     static void Describe(engine::TypeInfo<VampireStorage>& t);

@@ -9,6 +9,7 @@
 #include "engine/content/AssetLoader.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Grid.h"
+#include "engine/input/InputService.h"
 #include "items/AccessZones.h"
 #include "items/CountedZones.h"
 #include "items/ItemDatabase.h"
@@ -72,6 +73,11 @@ TEST_F(ZoneContentTest, SpawningZonesAnnounceTheirFirstItemsOneByOne) {
     EXPECT_EQ(pile.CurrentCapacity(), 3);
     EXPECT_EQ(changes, std::vector<StorageChangeType>(3, StorageChangeType::ItemAdded));
     EXPECT_EQ(Find<CollectZone>("Plain").CurrentCapacity(), 0) << "counts start at 0 with the scene";
+
+    world.GetWorld().Service<engine::InputService>().KeyUp(engine::KeyCode::Q);
+    world.Step();
+    EXPECT_EQ(pile.CurrentCapacity(), 4) << "releasing Q adds one";
+    EXPECT_EQ(Find<CollectZone>("Plain").CurrentCapacity(), 0);
 }
 
 TEST_F(ZoneContentTest, ReceiverCountsIntoTheOverrideAndEnforcesTheLimit) {

@@ -10,6 +10,7 @@
 #include "engine/content/AssetLoader.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputService.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "items/AccessZones.h"
@@ -113,6 +114,11 @@ TEST_F(PlayerTest, RebuildingASavedStackCountsItsMoneyOnce) {
     EXPECT_EQ(Manager().Money(), 4);
     EXPECT_EQ(Blood().CurrentCapacity(), 0) << "the counted blood itself does not change";
     EXPECT_EQ(haptics, 0);
+
+    Scene().GetWorld().Service<engine::InputService>().KeyUp(engine::KeyCode::B);
+    Step();
+    EXPECT_EQ(Stack().Count(), 5) << "releasing B adds one unit";
+    EXPECT_EQ(haptics, 0) << "without a haptic request";
 }
 
 TEST_F(PlayerTest, SinkingWithNoMoneyLeavesTheBalanceAtZero) {
