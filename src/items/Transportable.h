@@ -6,6 +6,11 @@
 #include "engine/core/Node.h"
 #include "items/Item.h"
 
+// Bounding-box size of the first active mesh renderer among `root` and its children, (1, 1, 1)
+// without one. The engine's meshes are one unit across in their own space, so the box is the
+// renderer's world scale.
+glm::vec3 MeasureModelSize(const engine::Node& root);
+
 // A physical item object: it sits in a TransportableStorage or flies between two of them. The
 // storage holding it only references it; the object belongs to the scene.
 class Transportable : public engine::LogicComponent {
@@ -17,6 +22,9 @@ public:
     ::ItemType GetItemType() const { return _itemData.ItemType; }
     engine::Node* Sticker() const { return _sticker.Get(); }
 
+    // Size and height from the model (an authoring step: content stores the result). The height is
+    // the size's y; a zero stored size is measured first.
+    void Measure();
     void SetItem(const Item& item);                              // also takes the entry's sellable flag
     void SetSellable(bool canBeSold) { _sellable = canBeSold; }  // this object only, until SetItem
 

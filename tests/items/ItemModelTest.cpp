@@ -195,3 +195,46 @@ TEST(ItemContent, UnknownItemTypeIsRefusedNamingTheField) {
 }
 
 }  // namespace
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTypes.h"
+
+namespace {
+
+TEST(ItemMeasuring, SizeIsTheFirstEnabledMeshAndHeightItsY) {
+    engine::testing::TestWorld world;
+    engine::Node& blood = world.CreateNode("Blood");
+    auto& item = blood.AddComponent<Transportable>();
+    item.Measure();
+    EXPECT_EQ(item.Size(), glm::vec3(1.f)) << "no model: one unit";
+
+    engine::Node& hidden = blood.CreateChild("Off");
+    hidden.AddComponent<engine::MeshRenderer>().SetEnabled(false);
+    engine::Node& model = blood.CreateChild("Model");
+    model.SetLocalScale({0.5f, -0.25f, 0.5f});
+    model.AddComponent<engine::MeshRenderer>();
+    blood.SetLocalScale(glm::vec3(2.f));
+    item.Measure();
+    EXPECT_EQ(item.Size(), glm::vec3(1.f, 0.5f, 1.f));
+    EXPECT_FLOAT_EQ(item.Height(), 0.5f);
+}
+
+TEST(ItemMeasuring, GetSizesMeasuresEveryStillModel) {
+    content_test::TempAssets assets;
+    content_test::QuietLog log;
+    RegisterItemsTypes();
+    engine::RegisterRenderTypes();
+    assets.Write("Items/Orb", R"({"kind": "template", "root": {"name": "Orb", "children": [
+        {"name": "Mesh", "scale": [0.3, 0.6, 0.3], "components": [{"type": "MeshRenderer"}]}]}})");
+    ItemDatabase database;
+    database.Items = {MakeItem(1), MakeItem(2)};
+    database.Items[0].staticPrefab = engine::TemplateRef("Items/Orb");
+    engine::testing::TestWorld world;
+    database.GetSizes(world.GetScene());
+    EXPECT_NEAR(database.Items[0].Size.y, 0.6f, 1e-6f);
+    EXPECT_EQ(database.Items[1].Size, glm::vec3(0.f)) << "no model to make: the size stays";
+    world.Step();
+    EXPECT_EQ(world.GetScene().RootCount(), 0u) << "the measured models are gone again";
+}
+
+}  // namespace
