@@ -76,6 +76,47 @@ Font::Font(const std::filesystem::path& file) : _bytes(ReadBytes(file)) {
     _ascent = static_cast<float>(ascent);
     _lineGap = static_cast<float>(ascent - descent + lineGap);
     _info = std::move(info);
+    BakeAtlas();
+}
+
+void Font::BakeAtlas() {
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 512;
+    struct Range {
+        char32_t first;
+        int count;
+    };
+    constexpr Range kRanges[] = {{0x20, 95}, {0xA0, 96}, {kReplacement, 1}};
+    _atlas.width = kWidth;
+    _atlas.height = kHeight;
+    _atlas.pixels.assign(static_cast<std::size_t>(kWidth * kHeight), 0);
+    stbtt_pack_context context;
+    if (!stbtt_PackBegin(&context, _atlas.pixels.data(), kWidth, kHeight, 0, 1, nullptr)) {
+        return;
+    }
+    for (const Range& range : kRanges) {
+        std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(range.count));
+        if (!stbtt_PackFontRange(&context, _bytes.data(), 0, FontAtlas::kPixelHeight,
+                                 static_cast<int>(range.first), range.count, packed.data())) {
+            LogWarning("Font atlas is full; some glyphs show as blanks");
+        }
+        for (int i = 0; i < range.count; ++i) {
+            float x = 0.f, y = 0.f;
+            stbtt_aligned_quad quad;
+            stbtt_GetPackedQuad(packed.data(), kWidth, kHeight, i, &x, &y, &quad, 0);
+            _atlas.glyphs[range.first + static_cast<char32_t>(i)] =
+                AtlasGlyph{{quad.x0, -quad.y1}, {quad.x1, -quad.y0}, {quad.s0, quad.t0}, {quad.s1, quad.t1}};
+        }
+    }
+    stbtt_PackEnd(&context);
+}
+
+const AtlasGlyph* FontAtlas::Find(char32_t codepoint) const {
+    auto found = glyphs.find(codepoint);
+    if (found == glyphs.end()) {
+        found = glyphs.find(kReplacement);
+    }
+    return found == glyphs.end() ? nullptr : &found->second;
 }
 
 Font::~Font() = default;
@@ -105,6 +146,7 @@ TextLayout Font::Layout(std::string_view utf8, float pixelHeight) const {
             continue;
         }
         AppendGlyph(layout, codepoint, previous, scale, penX, baseline);
+        layout.glyphs.back().line = static_cast<int>(layout.lineWidths.size());
         previous = codepoint;
     }
     layout.lineWidths.push_back(penX);
@@ -125,7 +167,7 @@ void Font::AppendGlyph(TextLayout& layout, char32_t codepoint, char32_t previous
     }
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&_info->font, cp, &advance, &bearing);
-    PlacedGlyph glyph{codepoint, {penX, baseline}, {penX, baseline}};
+    PlacedGlyph glyph{codepoint, {penX, baseline}, {penX, baseline}, {penX, baseline}};
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (stbtt_GetCodepointBox(&_info->font, cp, &x0, &y0, &x1, &y1)) {
         glyph.min = {penX + static_cast<float>(x0) * scale, baseline + static_cast<float>(y0) * scale};
