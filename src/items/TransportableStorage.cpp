@@ -89,6 +89,12 @@ void TransportableStorage::Construct(StatManager& statManager,
                                      Ostravine::Lite::Utils::ISaveSystem& saveSystem) {
     _statManager = &statManager;
     _saveSystem = &saveSystem;
+    // A misspelt stat id would quietly leave the stack at the fallback size; say where it is.
+    if (!_capacityStatKey.empty() && !statManager.IfStatExits(_capacityStatKey)) {
+        engine::LogError("TransportableStorage on " + GetNode().Name() + ": _capacityStatKey \"" +
+                         _capacityStatKey + "\" names no stat in the stat database; the capacity is " +
+                         std::to_string(kMissingStatCapacity));
+    }
 }
 
 bool TransportableStorage::Add(Transportable* item) {

@@ -238,3 +238,26 @@ TEST(ItemMeasuring, GetSizesMeasuresEveryStillModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own item content loads and makes a stackable blood item.
+TEST(ItemContent, ShippedItemDatabaseMakesBloodItems) {
+    content_test::QuietLog log;
+    RegisterItemsTypes();
+    engine::RegisterRenderTypes();
+    auto database = engine::LoadAsset<ItemDatabase>("Items/ItemDatabase");
+    ASSERT_TRUE(database) << database.Error().ToString();
+    const Item& blood = database.Value()->GetItem(ItemType::BloodOrb);
+    engine::testing::TestWorld world;
+    auto made = engine::Instantiate(blood.staticPrefab, world.GetScene());
+    ASSERT_TRUE(made) << made.Error().ToString();
+    auto* item = made.Value()->GetComponent<Transportable>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->CanBeSold());
+    EXPECT_EQ(item->GetItemType(), ItemType::BloodOrb);
+    item->Measure();
+    EXPECT_EQ(item->Size(), blood.Size) << "the catalogue's size is the model's";
+}
+
+}  // namespace

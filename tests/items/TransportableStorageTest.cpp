@@ -204,6 +204,7 @@ protected:
         RegisterItemsTypes();
     }
     TransportableStorage& Storage(const std::string& name) { return Find<TransportableStorage>(name); }
+    engine::LogCapture log;
 };
 
 TEST_F(StorageStatTest, CapacityFromAStatRoundsHalfToEvenAndFallsBackToThree) {
@@ -219,6 +220,8 @@ TEST_F(StorageStatTest, CapacityFromAStatRoundsHalfToEvenAndFallsBackToThree) {
     Start();
     EXPECT_EQ(Storage("Stat").MaxCapacity(), 4) << "4.5 rounds to the even 4";
     EXPECT_EQ(Storage("Missing").MaxCapacity(), 3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "TransportableStorage on Missing: _capacityStatKey \"no_such_stat\""));
     EXPECT_EQ(Storage("Fixed").MaxCapacity(), 7);
 
     Manager().AddMoney(1);
