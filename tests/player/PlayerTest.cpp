@@ -20,9 +20,11 @@
 #include "items/ItemDatabase.h"
 #include "items/ItemsTypes.h"
 #include "items/StorageRenderer.h"
+#include "items/TransferTrigger.h"
 #include "items/VampireStorage.h"
 #include "player/Player.h"
 #include "unlockables/LevelManager.h"
+#include "unlockables/UnlockableSinkObject.h"
 #include "unlockables/UnlockablesTypes.h"
 
 namespace player_test {
@@ -234,6 +236,76 @@ TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
     EXPECT_EQ(Stack().Count(), 1) << "the automatic one became carried blood";
     EXPECT_FALSE(Scene().FindRoot("Auto")->GetComponent<engine::Collider>()->IsEnabled());
     EXPECT_TRUE(Scene().FindRoot("Manual")->GetComponent<engine::Collider>()->IsEnabled());
+}
+
+// ---- Paying a sink -----------------------------------------------------------------
+
+// The vampire stands in a sink's trigger with blood on its back; items leave one per interval, fly
+// into the sink and count there. Money is the carried stack at every moment: an item in the air is
+// paid already.
+class SinkPaymentTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        extraNodes[1]["components"].push_back({{"type", "SphereCollider"}});
+        extraNodes[1]["components"].push_back({{"type", "RigidBody"}, {"_isKinematic", true}});
+        extraNodes.push_back(nlohmann::json::parse(R"({"id": "sink", "name": "Sink", "position": [0, 0, 0],
+            "components": [{"type": "TransportableStorage", "_maxCapacity": -1},
+                           {"type": "UnlockableSinkObject", "UnlockableId": "barn", "_id": "barn_delivered",
+                            "_storage": {"ref": "sink"}, "_unlockRequirements": {"money": 5}}]})"));
+        extraNodes.push_back(
+            nlohmann::json::parse(R"({"name": "SinkTrigger", "scale": [4, 4, 4], "components": [
+            {"type": "BoxCollider", "_isTrigger": true},
+            {"type": "TransferTrigger", "_to": {"ref": "sink"}, "_transferMode": "Sink"}]})"));
+    }
+    void Carry(int units) {
+        for (int i = 0; i < units; ++i) {
+            GameplayEvents::SendCollectaleEvent(nullptr);
+        }
+    }
+    int Delivered() { return Store().GetValue<int>("barn_delivered", 0); }
+    int InAir() { return Find<TransferTrigger>("SinkTrigger").QueuedSinkFlights(); }
+    UnlockableSinkObject& Barn() { return Find<UnlockableSinkObject>("Sink"); }
+    // Steps `frames` frames, checking after each that no blood was made or lost and that money
+    // is what is carried. `total` is the blood that exists.
+    void StepChecked(int frames, int total) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            const std::string at = "frame " + std::to_string(i) + ": carried " +
+                                   std::to_string(Stack().Count()) + ", in the air " +
+                                   std::to_string(InAir()) + ", delivered " + std::to_string(Delivered()) +
+                                   ", money " + std::to_string(Manager().Money());
+            ASSERT_EQ(Manager().Money(), Stack().Count()) << at;
+            ASSERT_EQ(Stack().Count() + InAir() + Delivered(), total) << at;
+            ASSERT_LE(Delivered(), 5) << at;
+        }
+    }
+};
+
+TEST_F(SinkPaymentTest, PaysItemByItemUntilItOpensAndNeverOverpays) {
+    Start();
+    Carry(8);
+    Find<TransportableStorage>("Hero").GetNode().SetPosition({0.5f, 0.f, 0.f});
+    StepChecked(15, 8);  // 0.3 s: starts 0.1 s apart, each 0.2 s in the air
+    EXPECT_GE(Delivered(), 1);
+    EXPECT_LE(Delivered(), 2);
+    StepChecked(100, 8);  // two more seconds in the trigger
+    EXPECT_EQ(Delivered(), 5);
+    EXPECT_EQ(Stack().Count(), 3) << "nothing leaves once the price is met";
+    EXPECT_EQ(Barn().CurrentState(), UnlockableState::Unlocked);
+}
+
+TEST_F(SinkPaymentTest, LeavingMidFlightLosesNothing) {
+    Start();
+    Carry(3);
+    Stack().GetNode().SetPosition({0.5f, 0.f, 0.f});
+    StepChecked(6, 3);
+    ASSERT_GE(InAir(), 1) << "an item is on its way";
+    Stack().GetNode().SetPosition({30.f, 0.f, 0.f});
+    StepChecked(50, 3);
+    EXPECT_EQ(InAir(), 0);
+    EXPECT_EQ(Stack().Count() + Delivered(), 3);
+    EXPECT_EQ(Barn().CurrentState(), UnlockableState::Locked);
 }
 
 // ---- Flying pickups ----------------------------------------------------------------
