@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
+#include "engine/debug/DebugPanelInput.h"
+#include "engine/input/InputService.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
@@ -70,6 +72,18 @@ TEST(DebugPanelOpening, F1AndEachThreeFingerTapToggleIt) {
     panel.OnTouchCount(2);
     panel.OnTouchCount(3);
     EXPECT_TRUE(panel.IsOpen());
+
+    // The same gesture from real touches: three fingers down in one frame close it again.
+    world.GetWorld().Service<engine::DebugPanelInput>();
+    auto& input = world.GetWorld().Service<engine::InputService>();
+    panel.OnTouchCount(0);
+    for (int finger = 0; finger < 3; ++finger) {
+        input.FingerDown(finger, {100.f * float(finger), 100.f});
+    }
+    world.Step();
+    EXPECT_FALSE(panel.IsOpen());
+    world.Step(3);  // held: no further toggles
+    EXPECT_FALSE(panel.IsOpen());
 }
 
 class Tunable : public engine::LogicComponent {
