@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "framework/save/ISaveSystem.h"
 #include "items/Transportable.h"
+#include "presentation/ScaleAnimations.h"
 #include "progression/StatManager.h"
 
 // ---- Queries -----------------------------------------------------------------------
@@ -112,6 +113,9 @@ bool TransportableStorage::Add(Transportable* item) {
     OnItemAdded.Raise(item);
     OnCountChanged.Raise(Count());
     OnCapacityChangedAction.Raise(Count());
+    if (auto* pop = item->GetNode().GetComponentInChildren<ScaleStepAnim>()) {
+        pop->Pulse();
+    }
     ItemAddedAction.Raise();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "ItemsFixture.h"
 #include "engine/core/Grid.h"
+#include "presentation/ScaleAnimations.h"
 
 namespace items_test {
 namespace {
@@ -172,6 +173,18 @@ TEST_F(StorageTest, RepeatsTheCapacityNoticeEveryTwoSeconds) {
     (void)storage.OnCapacityMax.Subscribe([&](bool full) { notices += full ? 1 : 100; });
     world.StepSeconds(4.1);
     EXPECT_EQ(notices, 2);
+}
+
+TEST_F(StorageTest, ALandingItemWithAScaleStepAnimationPulses) {
+    TransportableStorage& storage = MakeStorage("Stack", 4);
+    Transportable& item = MakeItem("popping");
+    engine::Node& model = item.GetNode().CreateChild("Model");
+    model.AddComponent<ScaleStepAnim>();
+    storage.Add(&item);
+    world.Step(3);
+    EXPECT_NE(model.LocalScale(), glm::vec3(1.f)) << "the pop is under way";
+    world.StepSeconds(1.0);
+    EXPECT_EQ(model.LocalScale(), glm::vec3(1.f)) << "and settles back";
 }
 
 TEST_F(StorageTest, SinkListTakesEachItemOnce) {
