@@ -93,6 +93,11 @@ void UIManager::Start() {
     }
 }
 
+// The shop dies with the scene; a flag left set would keep the next scene's bats waiting for good.
+void UIManager::OnDestroy() {
+    ShopOpen = false;
+}
+
 void UIManager::Describe(engine::TypeInfo<UIManager>& t) {
     t.Field("_startScreen", &UIManager::_startScreen)
         .Field("_gameScreen", &UIManager::_gameScreen)

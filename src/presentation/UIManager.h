@@ -35,6 +35,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void Start() override;
+    void OnDestroy() override;
 
     static void Describe(engine::TypeInfo<UIManager>& t);
 

@@ -155,6 +155,11 @@ TEST_F(Screens, AfterTheTutorialFightTheGameScreenIsAloneOnTheStackAndTheEventsS
     GameplayEvents::SendReloadLevel();
     EXPECT_THAT(Shown(), ElementsAre(false, false, true, false, true));
 
+    GameplayEvents::SendOpenShopEvent();  // the scene goes with the shop open
+    world.GetWorld().Destroy(*world.GetScene().FindRoot("UI"));
+    world.Step();
+    EXPECT_FALSE(UIManager::ShopOpen);
+
     GameplayEvents::GameStartEvent.Unsubscribe(onStart);
     GameplayEvents::TapToPlayAction.Unsubscribe(onTap);
     GameplayEvents::ToggleMovement.Unsubscribe(onMove);
