@@ -46,6 +46,18 @@ private:
     std::shared_ptr<const ItemDatabase> _database;
 };
 
+// What the vampire does at its start, at the default start order: rebuild the saved stack.
+class Rebuilder : public engine::LogicComponent {
+public:
+    void Start() override {
+        if (auto* helper = GetNode().GetComponent<VampireStorageHelper>()) {
+            helper->ResetStorageAmount(count);
+        }
+    }
+    static void Describe(engine::TypeInfo<Rebuilder>& t) { t.Field("count", &Rebuilder::count); }
+    int count = 0;
+};
+
 // The player character as content builds it: its stack, the counted blood, the renderer that turns
 // counted blood into stacked items, the helper that rebuilds a saved stack, and the player itself.
 class PlayerTest : public economy_test::EconomyFixture {
@@ -55,6 +67,7 @@ protected:
         RegisterItemsTypes();
         RegisterUnlockablesTypes();
         engine::RegisterComponentType<ItemsServices>("Test.ItemsServices");
+        engine::RegisterComponentType<Rebuilder>("Test.Rebuilder");
         WriteAsset("Items/Blood", R"({"kind": "template", "root": {"name": "Blood", "components": [
             {"type": "Transportable", "_sellable": true, "_itemData": {"ItemType": "BloodOrb"}}]}})");
         WriteAsset("Items/Database", R"({"kind": "asset", "type": "ItemDatabase", "fields": {"Items": [
@@ -121,6 +134,18 @@ TEST_F(PlayerTest, RebuildingASavedStackCountsItsMoneyOnce) {
     Step();
     EXPECT_EQ(Stack().Count(), 5) << "releasing B adds one unit";
     EXPECT_EQ(haptics, 0) << "without a haptic request";
+}
+
+TEST_F(PlayerTest, StackRebuiltAtTheDefaultStartOrderIsCountedInMoney) {
+    // Listed first, so only the start order puts the renderer, the storage and the player before it.
+    nlohmann::json rebuilder = nlohmann::json::object();
+    rebuilder["type"] = "Test.Rebuilder";
+    rebuilder["count"] = 3;
+    extraNodes[1]["components"].insert(extraNodes[1]["components"].begin(), rebuilder);
+    Start();
+    EXPECT_EQ(Stack().Count(), 3);
+    EXPECT_EQ(Manager().Money(), 3);
+    EXPECT_EQ(Saved(VampireStorage::VAMPIRE_STORAGE), "3");
 }
 
 TEST_F(PlayerTest, SinkingWithNoMoneyLeavesTheBalanceAtZero) {
