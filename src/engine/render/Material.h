@@ -15,17 +15,13 @@ struct ContentAccess;
 
 // How a material is shaded. Every kind keeps to what GLES 3.0 can run.
 enum class ShaderKind {
-    Lit,      // the directional light, ambient light, shadows and fog
-    Unlit,    // flat colour and texture, fog only
-    Ring,     // a flat disc filled clockwise from the top by "_Arc2" degrees, unlit
-    Overlay,  // screen-space colour and texture, drawn after the scene (UI, debug)
+    Lit,    // the directional light, ambient light, shadows and fog
+    Unlit,  // flat colour and texture, fog only
+    Ring,   // a flat disc filled clockwise from the top by "_Arc2" degrees, unlit
 };
 
 inline void Describe(EnumInfo<ShaderKind>& e) {
-    e.Value("Lit", ShaderKind::Lit)
-        .Value("Unlit", ShaderKind::Unlit)
-        .Value("Ring", ShaderKind::Ring)
-        .Value("Overlay", ShaderKind::Overlay);
+    e.Value("Lit", ShaderKind::Lit).Value("Unlit", ShaderKind::Unlit).Value("Ring", ShaderKind::Ring);
 }
 
 // The look of a surface: a shader, an optional texture and named properties. The game sets properties by

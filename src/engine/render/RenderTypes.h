@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Registers the render types for content: the MeshRenderer component and the Material data asset.
+// Registers the render types for content: the MeshRenderer, DirectionalLight and RenderEnvironment
+// components and the Material and Mesh data assets.
 // Safe to call more than once.
 void RegisterRenderTypes();
 

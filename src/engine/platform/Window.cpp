@@ -1,0 +1,118 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+struct Window::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    ~Handles() {
+        if (context) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+void AskForCoreProfile() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+}
+
+std::string SdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+    // The driver is chosen when video starts, so the hint must come first; an earlier window of this
+    // process may have started video with another driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, config.offscreen ? "offscreen" : "");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SdlError(config.offscreen ? "no offscreen video" : "no display");
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>();
+    AskForCoreProfile();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    handles->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(config.width, 1), std::max(config.height, 1), flags);
+    if (!handles->window) {
+        error = SdlError("cannot open a window");
+        return nullptr;
+    }
+    handles->context = SDL_GL_CreateContext(handles->window);
+    if (!handles->context) {
+        error = SdlError("cannot make an OpenGL 3.3 core context");
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(handles->window, handles->context);
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL driver gives version " + std::to_string(epoxy_gl_version()) +
+                " (10 x major + minor); the game needs 3.3";
+        return nullptr;
+    }
+    if (!config.offscreen) {
+        SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    }
+    std::unique_ptr<Window> window(new Window(std::move(handles), config.offscreen));
+    return window;
+}
+
+Window::Window(std::unique_ptr<Handles> handles, bool offscreen)
+    : _handles(std::move(handles)), _offscreen(offscreen) {
+    _glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    RefreshSize();
+}
+
+Window::~Window() = default;
+
+void Window::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (_listener) {
+            _listener(event);
+        }
+        Handle(event);
+    }
+}
+
+void Window::Handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        _closeRequested = true;
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        RefreshSize();
+    }
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(_handles->window);
+}
+
+void Window::RefreshSize() {
+    SDL_GL_GetDrawableSize(_handles->window, &_width, &_height);
+    Screen::SetSize(_width, _height);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <compare>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class GpuMesh;
+
+// What one drawn copy of a mesh needs beyond its batch, laid out as the vertex shader reads it.
+struct InstanceData {
+    glm::mat4 model{1.f};
+    glm::vec4 color{1.f};     ///< "_Color"
+    glm::vec4 colorDim{1.f};  ///< "_ColorDim", or the main colour in ambient light
+    glm::vec4 params{0.f};    ///< x: "_Arc2" degrees, y: 1 when it receives shadows
+};
+
+// Everything that must be the same for copies to share one instanced draw.
+struct BatchKey {
+    const GpuMesh* mesh = nullptr;
+    ShaderKind shader = ShaderKind::Lit;
+    std::string texture;
+    bool transparent = false;
+    bool castShadows = true;
+
+    friend auto operator<=>(const BatchKey&, const BatchKey&) = default;
+};
+
+struct DrawBatch {
+    BatchKey key;
+    std::vector<InstanceData> instances;
+    float farthest = 0.f;  ///< m from the camera to the farthest copy, for drawing see-through ones last
+};
+
+// The frame's draws grouped by batch key: opaque batches first, then see-through ones far to near.
+class RenderQueue {
+public:
+    void Clear();
+    void Add(const BatchKey& key, const InstanceData& instance, float distance);
+    void Sort();
+    const std::vector<DrawBatch>& Batches() const { return _batches; }
+    std::size_t InstanceCount() const;
+
+private:
+    std::map<BatchKey, std::size_t> _index;
+    std::vector<DrawBatch> _batches;
+};
+
+}  // namespace engine

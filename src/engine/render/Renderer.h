@@ -1,0 +1,123 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawBatch.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Camera;
+class GlProgram;
+class MeshRenderer;
+class ShadowMap;
+class TextureCache;
+struct MeshData;
+
+// What one frame cost the GPU side.
+struct RenderStats {
+    int drawCalls = 0;          ///< Draw calls of every pass, shadows and overlays included.
+    int batches = 0;            ///< Instanced groups of the scene pass.
+    std::size_t instances = 0;  ///< Meshes drawn in the scene pass.
+    std::size_t triangles = 0;  ///< Triangles of the scene pass.
+};
+
+// What a pass drawn after the scene gets to know about the frame.
+struct FrameView {
+    glm::mat4 viewProjection{1.f};  ///< of the scene's camera; identity when there is none
+    glm::vec3 cameraPosition{0.f};
+    int width = 0;  ///< px of the target
+    int height = 0;
+};
+
+// A pass drawn over the scene, in screen space or with the scene's depth: the UI, the debug panel.
+// It leaves the GL state as it found it except for blending, depth testing and the bound program.
+class OverlayPass {
+public:
+    virtual ~OverlayPass() = default;
+    virtual void Draw(const FrameView& view, RenderStats& stats) = 0;  // count its draw calls in `stats`
+};
+
+// Draws the world's scene with its first active camera, in the render phase of every frame: a shadow
+// map from the first directional light, then every active MeshRenderer grouped into instanced draws
+// by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged, then the
+// overlay passes. One per world, made as a world service while a GL context is current; the context
+// must outlive it.
+class Renderer : public FrameSystem {
+public:
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    bool Ok() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }  // why the shaders did not build
+
+    // ---- Frames --------------------------------------------------------------------
+    void Step(FramePhase phase) override;
+    void RenderFrame();  // the scene into the bound framebuffer at `Screen`'s size
+    void RenderEmpty();  // only the clear: what a frame costs with nothing in it
+    const RenderStats& LastFrame() const { return _stats; }
+    Image ReadPixels() const;  // the bound framebuffer as it is now
+
+    // ---- Overlays ------------------------------------------------------------------
+    void AddOverlay(OverlayPass& pass, int order = 0);  // lower order is drawn first
+    void RemoveOverlay(OverlayPass& pass);
+
+    void OnObjectDestroyed(Object& object) override;
+
+private:
+    struct BlendedMesh {
+        Ref<MeshRenderer> owner;
+        std::vector<float> weights;
+        std::unique_ptr<GpuMesh> mesh;
+    };
+    struct LoadedMesh {
+        std::shared_ptr<const MeshData> data;
+        std::unique_ptr<GpuMesh> mesh;  // null when the mesh could not be loaded
+    };
+    struct Overlay {
+        OverlayPass* pass;
+        int order;
+    };
+    struct Sun {
+        glm::vec3 direction;
+        glm::vec3 color;
+        bool shadows;
+        float shadowStrength;
+    };
+
+    void BuildPrograms();
+    const LoadedMesh& MeshNamed(const std::string& name);
+    const GpuMesh* MeshFor(MeshRenderer& renderer);
+    void Gather(const Camera& camera, const glm::vec3& ambient);
+    Sun FindSun() const;
+    glm::mat4 LightViewProjection(const Camera& camera, const Sun& sun) const;
+    void DrawShadows(const glm::mat4& lightViewProjection);
+    void SetFrameUniforms(const Camera& camera, const Sun& sun, const glm::mat4& lightViewProjection);
+    void DrawScene();
+    void DrawOverlays(const FrameView& view);
+    const GlProgram& ProgramFor(ShaderKind shader) const;
+
+    World& _world;
+    std::string _error;
+    std::unique_ptr<GlProgram> _lit;
+    std::unique_ptr<GlProgram> _unlit;
+    std::unique_ptr<GlProgram> _ring;
+    std::unique_ptr<GlProgram> _depth;
+    std::unique_ptr<ShadowMap> _shadowMap;
+    std::unique_ptr<TextureCache> _textures;
+    std::map<std::string, LoadedMesh, std::less<>> _meshes;
+    std::map<const Object*, BlendedMesh> _blended;
+    std::vector<Overlay> _overlays;
+    RenderQueue _queue;
+    RenderStats _stats;
+};
+
+}  // namespace engine

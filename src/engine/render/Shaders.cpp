@@ -1,0 +1,140 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+const char* VersionLine() {
+#ifdef NIGHTFARM_GLES
+    return "#version 300 es\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+// Attributes 0..2 are the mesh, 3..9 one instance: the model matrix in four columns, the main colour,
+// the shaded-side colour and (arc degrees, receives shadows, unused, unused).
+const char* const kSceneVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aColorDim;
+layout(location = 9) in vec4 aParams;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vColorDim;
+out vec4 vParams;
+out vec4 vLightSpace;
+out float vDistance;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vColorDim = aColorDim;
+    vParams = aParams;
+    vLightSpace = uLightViewProjection * world;
+    vDistance = distance(world.xyz, uCameraPosition);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+#define NIGHTFARM_FRAGMENT_COMMON                                               \
+    "precision highp float;\n"                                                  \
+    "precision highp sampler2DShadow;\n"                                        \
+    "in vec3 vNormal;\nin vec2 vUv;\nin vec4 vColor;\nin vec4 vColorDim;\n"     \
+    "in vec4 vParams;\nin vec4 vLightSpace;\nin float vDistance;\n"             \
+    "uniform sampler2D uTexture;\n"                                             \
+    "uniform vec3 uFogColor;\nuniform vec2 uFogRange;\nuniform float uFogOn;\n" \
+    "out vec4 fragColor;\n"                                                     \
+    "vec3 ApplyFog(vec3 rgb) {\n"                                               \
+    "    float span = max(uFogRange.y - uFogRange.x, 1e-4);\n"                  \
+    "    float clear = clamp((uFogRange.y - vDistance) / span, 0.0, 1.0);\n"    \
+    "    return mix(rgb, mix(uFogColor, rgb, clear), uFogOn);\n"                \
+    "}\n"
+
+const char* const kLitFragment = NIGHTFARM_FRAGMENT_COMMON R"(
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+float Sunlit() {
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (vParams.y < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+        return 1.0;
+    }
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+void main() {
+    vec4 base = texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    float direct = max(dot(n, -uLightDirection), 0.0) * Sunlit();
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor);
+    vec3 rgb = base.rgb * mix(vColorDim.rgb, lit, direct);
+    fragColor = vec4(ApplyFog(rgb), base.a * vColor.a);
+}
+)";
+
+const char* const kUnlitFragment = NIGHTFARM_FRAGMENT_COMMON R"(
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(ApplyFog(base.rgb), base.a);
+}
+)";
+
+const char* const kRingFragment = NIGHTFARM_FRAGMENT_COMMON R"(
+void main() {
+    vec2 p = vUv - 0.5;
+    float radius = length(p);
+    if (radius > 0.5) {
+        discard;
+    }
+    float angle = degrees(atan(p.x, p.y));
+    if (angle < 0.0) {
+        angle += 360.0;
+    }
+    if (angle > vParams.x) {
+        discard;
+    }
+    vec4 base = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(ApplyFog(base.rgb), base.a);
+}
+)";
+
+#undef NIGHTFARM_FRAGMENT_COMMON
+
+const char* const kDepthVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+precision highp float;
+void main() {}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine::shaders {
+
+// Shader bodies written once for both targets: the desktop compiles them as GLSL 3.30 core, the phone
+// as GLSL ES 3.00. So: explicit attribute locations, `in`/`out`, `texture()`, precision qualifiers,
+// no features past ES 3.00.
+extern const char* const kSceneVertex;    // every mesh, instanced: transform, light space, fog distance
+extern const char* const kLitFragment;    // light, ambient, shadow, fog
+extern const char* const kUnlitFragment;  // colour and texture, fog
+extern const char* const kRingFragment;   // a disc filled clockwise from the top by "_Arc2" degrees
+extern const char* const kDepthVertex;    // the shadow map: depth only
+extern const char* const kDepthFragment;
+
+const char* VersionLine();  // the "#version" line of this build's target
+
+}  // namespace engine::shaders

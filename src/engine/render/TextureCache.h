@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// GL textures by image resource path ("Textures/Hide" is <assets>/Textures/Hide.png), each read once.
+// A missing or broken image is logged once with its path and drawn plain white. Needs a current GL
+// context for its whole life.
+class TextureCache {
+public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    unsigned Get(std::string_view resourcePath);  // the white texture for an empty path
+    unsigned White() const { return _white; }
+
+private:
+    unsigned Load(std::string_view resourcePath);
+
+    unsigned _white = 0;
+    std::map<std::string, unsigned, std::less<>> _textures;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include <cmath>
+#include <limits>
+
+#include "GlFixture.h"
+#include "engine/core/MathUtils.h"
+
+namespace render_test {
+namespace {
+
+using engine::Material;
+
+TEST_F(GlTest, ALitBoxShowsItsFrontFaceInItsColourOverTheClearColour) {
+    AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
+    AddMesh(engine::MeshRenderer::kBox, {0.f, 0.f, 0.f}, {1.f, 0.1f, 0.1f, 1.f});
+
+    const engine::Image image = Frame();
+
+    ASSERT_EQ(image.width, kWidth);
+    const Rgb centre = Centre(image);
+    // The face towards the camera takes the full light; seen through a wrongly wound mesh the far
+    // faces would show, turned from the light, at ambient only (about a third as bright).
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 80);
+    EXPECT_LT(centre.b, 80);
+    const Rgb corner = PixelAt(image, 2, 2);
+    EXPECT_EQ(corner.r + corner.g + corner.b, 0) << "the clear colour around it";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1);
+    EXPECT_EQ(renderer->LastFrame().triangles, 12u);
+}
+
+TEST_F(GlTest, ThePictureIsNotMirrored) {
+    AddCamera({0.f, 0.f, -6.f}, {0.f, 0.f, 0.f});
+    AddMesh(engine::MeshRenderer::kSphere, {1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 1.f});  // +x is right
+
+    const engine::Image image = Frame();
+
+    const Rgb right = PixelAt(image, kWidth * 3 / 4, kHeight / 2);
+    const Rgb left = PixelAt(image, kWidth / 4, kHeight / 2);
+    EXPECT_GT(right.b, 100);
+    EXPECT_EQ(left.b, 0);
+}
+
+TEST_F(GlTest, CopiesOfAMeshShareOneDrawWhateverTheirColours) {
+    AddCamera({0.f, 20.f, -20.f}, {0.f, 0.f, 0.f});
+    for (int i = 0; i < 40; ++i) {
+        AddMesh(engine::MeshRenderer::kBox, {static_cast<float>(i % 8) - 4.f, 0.f, static_cast<float>(i / 8)},
+                {i % 2 ? 1.f : 0.f, 0.5f, 0.5f, 1.f});
+    }
+    for (int i = 0; i < 10; ++i) {
+        AddMesh(engine::MeshRenderer::kSphere, {static_cast<float>(i), 1.f, -3.f}, {});
+    }
+    AddMesh(engine::MeshRenderer::kBox, {0.f, 2.f, 0.f}, {})
+        .GetMaterial()
+        .SetShader(engine::ShaderKind::Unlit);
+    auto& hidden = AddMesh(engine::MeshRenderer::kBox, {}, {});
+    hidden.SetEnabled(false);
+
+    Frame();
+
+    EXPECT_EQ(renderer->LastFrame().batches, 3) << "lit boxes, lit spheres, the unlit box";
+    EXPECT_EQ(renderer->LastFrame().instances, 51u) << "the disabled renderer draws nothing";
+}
+
+TEST_F(GlTest, AShadowFallsBelowABoxOnTheGround) {
+    engine::Camera& camera = AddCamera({0.f, 6.f, -6.f}, {0.f, 0.f, 0.f});
+    engine::Node& sun = *test.GetScene().FindRoot("Sun");
+    sun.SetRotation(engine::LookRotation({0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}));
+    sun.GetComponent<engine::DirectionalLight>()->SetCastShadows(true);
+    auto& ground = AddMesh(engine::MeshRenderer::kPlane, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f, 1.f});
+    ground.GetNode().SetLocalScale({20.f, 1.f, 20.f});
+    ground.SetCastShadows(false);
+    AddMesh(engine::MeshRenderer::kBox, {2.f, 2.f, 0.f}, {1.f, 1.f, 1.f, 1.f});
+
+    test.Step();  // the camera's matrices are read after the frame; only screen positions are needed here
+    const engine::Image image = renderer->ReadPixels();
+    const glm::vec3 under = camera.WorldToScreenPoint({2.f, 0.f, 0.f});
+    const glm::vec3 open = camera.WorldToScreenPoint({-2.f, 0.f, 0.f});
+
+    const Rgb shaded = PixelAt(image, static_cast<int>(under.x), static_cast<int>(under.y));
+    const Rgb lit = PixelAt(image, static_cast<int>(open.x), static_cast<int>(open.y));
+    EXPECT_LT(shaded.r + 60, lit.r) << "shadow " << shaded.r << ", open ground " << lit.r;
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 3) << "one shadow draw (the box), two scene draws";
+}
+
+struct RingCase {
+    float arc;
+    bool topRightFilled;
+    bool topLeftFilled;
+};
+
+class RingTest : public GlTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingTest, FillsClockwiseFromTheTopByItsArc) {
+    AddCamera({0.f, 0.f, -2.f}, {0.f, 0.f, 0.f});
+    auto& ring = AddMesh("Quad", {0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 1.f});
+    ring.GetMaterial().SetShader(engine::ShaderKind::Ring);
+    ring.GetMaterial().SetFloat(Material::kArc, GetParam().arc);
+
+    const engine::Image image = Frame();
+
+    const engine::Camera& camera = *engine::Camera::Main();
+    const glm::vec3 topRight = camera.WorldToScreenPoint({0.2f, 0.2f, 0.f});
+    const glm::vec3 topLeft = camera.WorldToScreenPoint({-0.2f, 0.2f, 0.f});
+    EXPECT_EQ(PixelAt(image, static_cast<int>(topRight.x), static_cast<int>(topRight.y)).g > 100,
+              GetParam().topRightFilled);
+    EXPECT_EQ(PixelAt(image, static_cast<int>(topLeft.x), static_cast<int>(topLeft.y)).g > 100,
+              GetParam().topLeftFilled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, RingTest,
+                         ::testing::Values(RingCase{0.f, false, false}, RingCase{90.f, true, false},
+                                           RingCase{360.f, true, true},
+                                           RingCase{std::numeric_limits<float>::quiet_NaN(), false, false}));
+
+}  // namespace
+}  // namespace render_test
