@@ -93,6 +93,9 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
     app.add_option("--input", options.inputFile,
                    "Play the touches and key releases of FILE (see engine/input/ScriptedInput.h)")
         ->type_name("FILE");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write the last frame as a PNG picture to FILE (offscreen with --headless)")
+        ->type_name("FILE");
 }
 
 // A store file name is a plain name in the data directory, never a path out of it.

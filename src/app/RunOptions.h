@@ -13,4 +13,5 @@ struct RunOptions {
     std::string dataDir;                ///< Folder of saves and log; empty: the per-user data directory.
     int fps = 60;                       ///< Frames per second the loop aims for. [Limit: 1 .. 1000]
     std::string inputFile;              ///< Script of timed touches and key releases to play; empty: none.
+    std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
 };

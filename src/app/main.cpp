@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/GameDisplay.h"
 #include "app/HeadlessRunner.h"
 #include "app/SaveInspector.h"
 #include "app/StopSignals.h"
+#include "app/WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -34,29 +37,68 @@ void StartRunLog(const std::filesystem::path& dataDir) {
     engine::OpenLogFile(path.string());
 }
 
-int RunHeadless(const RunOptions& options, const std::filesystem::path& dataDir,
-                const std::optional<engine::InputScript>& input) {
+// The window, or the offscreen surface a headless screenshot needs; null when neither is wanted.
+std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, const RunOptions& options,
+                                         std::string& error) {
+    if (options.headless && options.screenshot.empty()) {
+        return nullptr;
+    }
+    auto display = GameDisplay::Open(world, options.headless, error);
+    if (!display) {
+        error = options.headless ? "cannot render offscreen: " + error
+                                 : "cannot open the window (" + error + "); run with --headless";
+    }
+    return display;
+}
+
+std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* display) {
+    if (options.headless) {
+        return std::make_unique<HeadlessRunner>(options);
+    }
+    return std::make_unique<WindowRunner>(options, *display);
+}
+
+int RunGame(const RunOptions& options, const std::filesystem::path& dataDir,
+            const std::optional<engine::InputScript>& input) {
     StopSignals signals;
+    // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
+    std::unique_ptr<GameDisplay> display;
+    engine::World world(Runner::WorldConfigFor(options));
+    std::string error;
+    display = OpenDisplay(world, options, error);
+    if (!error.empty()) {
+        std::cerr << "nightfarm: " << error << '\n';
+        return 1;
+    }
     StartRunLog(dataDir);
     const std::uint64_t seed = options.seed.value_or(FreshSeed());
     engine::Random::Seed(seed);
-    engine::Log(std::string("nightfarm ") + NIGHTFARM_VERSION + " starting headless: seed " +
-                std::to_string(seed) + ", " + std::to_string(options.fps) + " fps, data directory " +
-                dataDir.string());
+    engine::Log(std::string("nightfarm ") + NIGHTFARM_VERSION + " starting " +
+                (options.headless ? "headless" : "in a window") + ": seed " + std::to_string(seed) + ", " +
+                std::to_string(options.fps) + " fps, data directory " + dataDir.string());
 
-    engine::World world(Runner::WorldConfigFor(options));
     if (input) {
         world.Service<engine::ScriptedInput>().Play(*input);
         engine::Log("playing the input of " + options.inputFile + ": " +
                     std::to_string(input->events.size()) + " events");
     }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
-    HeadlessRunner runner(options);
-    runner.Run(world, [&signals] { return signals.Received(); });
-    engine::Log("nightfarm stopped after " + std::to_string(runner.FramesRun()) + " frames, " +
-                std::to_string(runner.SecondsRun()) + " s" + (signals.Received() ? " (stop signal)" : ""));
+    const std::unique_ptr<Runner> runner = MakeRunner(options, display.get());
+    runner->Run(world, [&] { return signals.Received() || (display && display->CloseRequested()); });
+    engine::Log("nightfarm stopped after " + std::to_string(runner->FramesRun()) + " frames, " +
+                std::to_string(runner->SecondsRun()) + " s" + (signals.Received() ? " (stop signal)" : ""));
+    int exitCode = 0;
+    if (!options.screenshot.empty()) {
+        error = display->WriteScreenshot(options.screenshot);
+        if (error.empty()) {
+            engine::Log("screenshot written to " + options.screenshot);
+        } else {
+            engine::LogError(error);  // the log's lines go to stderr as well
+            exitCode = 1;
+        }
+    }
     engine::CloseLogFile();
-    return 0;
+    return exitCode;
 }
 
 // The run's input script, read before anything starts so that a bad one stops the run at once.
@@ -75,16 +117,12 @@ int Run(const RunOptions& options) {
         std::cerr << "nightfarm: --input: " << error.what() << '\n';
         return CommandLine::kUsageError;
     }
-    if (!options.headless) {
-        std::cerr << "nightfarm: the window is not available in this build; run with --headless\n";
-        return 1;
-    }
     const auto dataDir = engine::Device::OpenDataDirectory(options.dataDir);
     if (!dataDir.Ok()) {
         std::cerr << "nightfarm: " << dataDir.error << '\n';
         return CommandLine::kUsageError;
     }
-    return RunHeadless(options, dataDir.path, input);
+    return RunGame(options, dataDir.path, input);
 }
 
 }  // namespace

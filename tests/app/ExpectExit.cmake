@@ -1,8 +1,9 @@
 # Runs a program and checks how it ended, for the tests that start the real executable:
 #   cmake -DEXPECTED_EXIT=<code> [-DFRESH_DIR=<dir>] [-DSTDERR_MATCHES=<regex>] [-DSTDERR_LINES=<n>]
-#         [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>]
+#         [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>] [-DEXPECT_FILE=<file>]
 #         -P ExpectExit.cmake -- <program> [<argument>...]
-# FRESH_DIR is removed before the run, so that the program has to create it again.
+# FRESH_DIR is removed before the run, so that the program has to create it again. EXPECT_FILE must exist
+# after the run and not be empty.
 set(command)
 set(after_separator OFF)
 math(EXPR last_index "${CMAKE_ARGC} - 1")
@@ -46,5 +47,14 @@ if(DEFINED LOG_FILE)
   file(READ "${LOG_FILE}" log)
   if(NOT log MATCHES "${LOG_MATCHES}")
     message(FATAL_ERROR "log ${LOG_FILE} does not match \"${LOG_MATCHES}\":\n${log}\n${report}")
+  endif()
+endif()
+if(DEFINED EXPECT_FILE)
+  if(NOT EXISTS "${EXPECT_FILE}")
+    message(FATAL_ERROR "no file ${EXPECT_FILE}\n${report}")
+  endif()
+  file(SIZE "${EXPECT_FILE}" expected_size)
+  if(expected_size EQUAL 0)
+    message(FATAL_ERROR "the file ${EXPECT_FILE} is empty\n${report}")
   endif()
 endif()

@@ -1,7 +1,9 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+
 #include <epoxy/gl.h>
+#include <string>
 
 #include "engine/platform/Screen.h"
 
@@ -18,7 +20,7 @@ struct Window::Handles {
         if (window) {
             SDL_DestroyWindow(window);
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Video stays started until the process ends (see KeepGlDriverLoaded).
     }
 };
 
@@ -40,17 +42,34 @@ std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
 
+// SDL unloads the GL driver with the last window. Holding one more reference keeps it loaded until the
+// process ends: the next window opens quicker, and the leak checker can still name the driver's
+// libraries when it reports what they never freed.
+void KeepGlDriverLoaded() {
+    static const bool loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)loaded;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
-    // The driver is chosen when video starts, so the hint must come first; an earlier window of this
-    // process may have started video with another driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, config.offscreen ? "offscreen" : "");
+    // The driver is chosen when video starts, so the hint must come first. Otherwise SDL picks the
+    // display's own driver (or the one SDL_VIDEODRIVER names).
+    if (config.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SdlError(config.offscreen ? "no offscreen video" : "no display");
         return nullptr;
     }
+    KeepGlDriverLoaded();
     auto handles = std::make_unique<Handles>();
+    // With no display SDL may still start a driver that shows nothing; a window run needs a real one.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!config.offscreen && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display: SDL found only its " + driver + " video driver";
+        return nullptr;
+    }
     AskForCoreProfile();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) {
@@ -111,6 +130,7 @@ void Window::Present() {
 }
 
 void Window::RefreshSize() {
+    SDL_GetWindowSize(_handles->window, &_windowWidth, &_windowHeight);
     SDL_GL_GetDrawableSize(_handles->window, &_width, &_height);
     Screen::SetSize(_width, _height);
 }

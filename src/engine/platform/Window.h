@@ -41,6 +41,8 @@ public:
     // ---- Size ----------------------------------------------------------------------
     int DrawableWidth() const { return _width; }
     int DrawableHeight() const { return _height; }
+    int WindowWidth() const { return _windowWidth; }  // in the desktop's units, which HiDPI may scale
+    int WindowHeight() const { return _windowHeight; }
     bool IsOffscreen() const { return _offscreen; }
     const std::string& GlVersion() const { return _glVersion; }  // what the driver says it gave
 
@@ -55,6 +57,8 @@ private:
     std::string _glVersion;
     int _width = 0;
     int _height = 0;
+    int _windowWidth = 0;
+    int _windowHeight = 0;
     bool _offscreen = false;
     bool _closeRequested = false;
 };

@@ -5,10 +5,12 @@
 #include "characters/CharactersTypes.h"
 #include "core/CoreTypes.h"
 #include "engine/animation/AnimationTypes.h"
+#include "engine/camera/CameraTypes.h"
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
@@ -25,10 +27,13 @@ namespace Ostravine::Lite::Bootstrap {
 
 namespace {
 
-// Every game folder's content types, before the first scene file is read.
+// Every game folder's content types, and the engine's that scenes name, before the first scene file is
+// read. Scenes name renderers and cameras with or without a window to draw them.
 void RegisterGameTypes() {
     engine::RegisterAnimationTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterCameraTypes();
     RegisterCoreTypes();
     RegisterCharactersTypes();
     RegisterFrameworkTypes();

@@ -1,0 +1,47 @@
+#include "app/GameDisplay.h"
+
+#include "engine/core/World.h"
+#include "engine/input/InputService.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/Renderer.h"
+
+std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscreen, std::string& error) {
+    engine::WindowConfig config;
+    config.offscreen = offscreen;
+    auto window = engine::Window::Open(config, error);
+    if (!window) {
+        return nullptr;
+    }
+    std::unique_ptr<GameDisplay> display(new GameDisplay(world, std::move(window)));
+    if (!display->_renderer->Ok()) {
+        error = display->_renderer->Error();
+        return nullptr;
+    }
+    return display;
+}
+
+GameDisplay::GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window)
+    : _world(world), _window(std::move(window)) {
+    _renderer = &world.Service<engine::Renderer>();
+    _window->SetEventListener([this](const SDL_Event& event) { FeedInput(event); });
+}
+
+void GameDisplay::BeforeFrame() {
+    if (_framePending) {
+        _window->Present();
+    }
+    _framePending = true;
+    _window->PumpEvents();
+    _world.Service<engine::InputService>().SetScreenSize(
+        {static_cast<float>(_window->DrawableWidth()), static_cast<float>(_window->DrawableHeight())});
+}
+
+void GameDisplay::FeedInput(const SDL_Event& event) {
+    const engine::SdlScreen screen{{_window->WindowWidth(), _window->WindowHeight()},
+                                   {_window->DrawableWidth(), _window->DrawableHeight()}};
+    engine::FeedSdlEvent(event, screen, _world.Service<engine::InputService>());
+}
+
+std::string GameDisplay::WriteScreenshot(const std::string& path) const {
+    return engine::WritePng(path, _renderer->ReadPixels());
+}

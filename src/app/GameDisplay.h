@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Window.h"
+
+namespace engine {
+class Renderer;
+class World;
+}  // namespace engine
+
+// The game on a screen: the window (or an offscreen surface for a headless screenshot), the world's
+// renderer drawing into it every frame, and the window's events fed to the world's input. It must
+// outlive the world it was opened for, whose renderer frees GL objects of its context.
+class GameDisplay {
+public:
+    // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders).
+    static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, std::string& error);
+
+    // Shows the frame drawn last and handles the events that came in since: call before each frame.
+    void BeforeFrame();
+    bool CloseRequested() const { return _window->CloseRequested(); }
+    // Writes the frame drawn last as a PNG; empty, or what went wrong.
+    std::string WriteScreenshot(const std::string& path) const;
+
+private:
+    GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window);
+    void FeedInput(const union SDL_Event& event);
+
+    engine::World& _world;
+    std::unique_ptr<engine::Window> _window;
+    engine::Renderer* _renderer = nullptr;
+    bool _framePending = false;
+};
