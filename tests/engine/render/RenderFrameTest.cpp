@@ -2,7 +2,9 @@
 #include <limits>
 
 #include "GlFixture.h"
+#include "engine/content/ContentFixture.h"
 #include "engine/core/MathUtils.h"
+#include "engine/render/RenderTypes.h"
 
 namespace render_test {
 namespace {
@@ -80,6 +82,48 @@ TEST_F(GlTest, AShadowFallsBelowABoxOnTheGround) {
     const Rgb lit = PixelAt(image, static_cast<int>(open.x), static_cast<int>(open.y));
     EXPECT_LT(shaded.r + 60, lit.r) << "shadow " << shaded.r << ", open ground " << lit.r;
     EXPECT_EQ(renderer->LastFrame().drawCalls, 3) << "one shadow draw (the box), two scene draws";
+}
+
+// A content mesh: a quad facing the camera whose one blend shape slides it 0.9 m to the right.
+constexpr const char* kSlidingQuad = R"({"kind": "asset", "type": "Mesh", "fields": {
+    "positions": [[-0.5, -0.5, 0], [0.5, -0.5, 0], [0.5, 0.5, 0], [-0.5, 0.5, 0]],
+    "indices": [0, 2, 1, 0, 3, 2],
+    "blendShapes": [{"name": "slide", "positionDeltas": [[0.9, 0, 0], [0.9, 0, 0], [0.9, 0, 0], [0.9, 0, 0]]}]}})";
+
+TEST_F(GlTest, AContentMeshIsDrawnWithItsBlendShapeWeights) {
+    engine::RegisterRenderTypes();
+    content_test::TempAssets assets;
+    assets.Write("Meshes/Sliding", kSlidingQuad);
+    assets.Write("Meshes/Broken", R"({"kind": "asset", "type": "Mesh", "fields": {
+        "positions": [[0, 0, 0]], "indices": [0, 0, 1]}})");
+    AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
+    auto& quad = AddMesh("Meshes/Sliding", {0.f, 0.f, 0.f}, {1.f, 1.f, 0.f, 1.f});
+    quad.GetMaterial().SetShader(engine::ShaderKind::Unlit);
+    content_test::QuietLog quiet;
+    AddMesh("Meshes/Broken", {0.f, 0.f, 0.f}, {});
+    const engine::Camera& camera = *engine::Camera::Main();
+    const glm::vec3 middle = camera.WorldToScreenPoint({0.f, 0.f, 0.f});
+    const glm::vec3 slid = camera.WorldToScreenPoint({0.9f, 0.f, 0.f});
+    auto yellowAt = [](const engine::Image& image, const glm::vec3& at) {
+        const Rgb pixel = PixelAt(image, static_cast<int>(at.x), static_cast<int>(at.y));
+        return pixel.r > 200 && pixel.g > 200;
+    };
+
+    engine::Image image = Frame();
+    EXPECT_TRUE(yellowAt(image, middle));
+    EXPECT_FALSE(yellowAt(image, slid));
+    EXPECT_TRUE(quiet.capture.Contains(engine::LogLevel::Error, "mesh \"Meshes/Broken\": indices/2 is 1"))
+        << "the broken mesh is named";
+    EXPECT_EQ(renderer->LastFrame().instances, 1u) << "and not drawn";
+
+    quad.SetBlendShapeWeight(0, 100.f);
+    image = Frame();
+    EXPECT_FALSE(yellowAt(image, middle));
+    EXPECT_TRUE(yellowAt(image, slid));
+
+    quad.SetBlendShapeWeight(0, 0.f);
+    image = Frame();
+    EXPECT_TRUE(yellowAt(image, middle)) << "back to the base shape";
 }
 
 struct RingCase {
