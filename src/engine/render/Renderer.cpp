@@ -348,8 +348,8 @@ void Renderer::RemoveOverlay(OverlayPass& pass) {
     std::erase_if(_overlays, [&pass](const Overlay& each) { return each.pass == &pass; });
 }
 
-Image Renderer::ReadPixels() const {
-    Image image;
+RgbaImage Renderer::ReadPixels() const {
+    RgbaImage image;
     image.width = Screen::Width();
     image.height = Screen::Height();
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(image.width) * image.height * 4);

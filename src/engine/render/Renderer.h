@@ -11,7 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawBatch.h"
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 namespace engine {
 
@@ -64,7 +64,7 @@ public:
     void RenderFrame();  // the scene into the bound framebuffer at `Screen`'s size
     void RenderEmpty();  // only the clear: what a frame costs with nothing in it
     const RenderStats& LastFrame() const { return _stats; }
-    Image ReadPixels() const;  // the bound framebuffer as it is now
+    RgbaImage ReadPixels() const;  // the bound framebuffer as it is now
 
     // ---- Overlays ------------------------------------------------------------------
     void AddOverlay(OverlayPass& pass, int order = 0);  // lower order is drawn first

@@ -9,10 +9,10 @@
 #include "engine/core/Node.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Image.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/testing/TestWorld.h"
 
 namespace render_test {
@@ -68,7 +68,7 @@ protected:
         return renderer;
     }
     // Runs one frame (which renders it) and reads it back.
-    engine::Image Frame() {
+    engine::RgbaImage Frame() {
         test.Step();
         return renderer->ReadPixels();
     }
@@ -82,11 +82,11 @@ protected:
 struct Rgb {
     int r, g, b;
 };
-inline Rgb PixelAt(const engine::Image& image, int x, int y) {
+inline Rgb PixelAt(const engine::RgbaImage& image, int x, int y) {
     const std::uint8_t* p = image.PixelFromBottom(x, y);
     return {p[0], p[1], p[2]};
 }
-inline Rgb Centre(const engine::Image& image) {
+inline Rgb Centre(const engine::RgbaImage& image) {
     return PixelAt(image, image.width / 2, image.height / 2);
 }
 

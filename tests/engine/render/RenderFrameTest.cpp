@@ -15,7 +15,7 @@ TEST_F(GlTest, ALitBoxShowsItsFrontFaceInItsColourOverTheClearColour) {
     AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
     AddMesh(engine::MeshRenderer::kBox, {0.f, 0.f, 0.f}, {1.f, 0.1f, 0.1f, 1.f});
 
-    const engine::Image image = Frame();
+    const engine::RgbaImage image = Frame();
 
     ASSERT_EQ(image.width, kWidth);
     const Rgb centre = Centre(image);
@@ -34,7 +34,7 @@ TEST_F(GlTest, ThePictureIsNotMirrored) {
     AddCamera({0.f, 0.f, -6.f}, {0.f, 0.f, 0.f});
     AddMesh(engine::MeshRenderer::kSphere, {1.f, 0.f, 0.f}, {0.f, 0.f, 1.f, 1.f});  // +x is right
 
-    const engine::Image image = Frame();
+    const engine::RgbaImage image = Frame();
 
     const Rgb right = PixelAt(image, kWidth * 3 / 4, kHeight / 2);
     const Rgb left = PixelAt(image, kWidth / 4, kHeight / 2);
@@ -74,7 +74,7 @@ TEST_F(GlTest, AShadowFallsBelowABoxOnTheGround) {
     AddMesh(engine::MeshRenderer::kBox, {2.f, 2.f, 0.f}, {1.f, 1.f, 1.f, 1.f});
 
     test.Step();  // the camera's matrices are read after the frame; only screen positions are needed here
-    const engine::Image image = renderer->ReadPixels();
+    const engine::RgbaImage image = renderer->ReadPixels();
     const glm::vec3 under = camera.WorldToScreenPoint({2.f, 0.f, 0.f});
     const glm::vec3 open = camera.WorldToScreenPoint({-2.f, 0.f, 0.f});
 
@@ -104,12 +104,12 @@ TEST_F(GlTest, AContentMeshIsDrawnWithItsBlendShapeWeights) {
     const engine::Camera& camera = *engine::Camera::Main();
     const glm::vec3 middle = camera.WorldToScreenPoint({0.f, 0.f, 0.f});
     const glm::vec3 slid = camera.WorldToScreenPoint({0.9f, 0.f, 0.f});
-    auto yellowAt = [](const engine::Image& image, const glm::vec3& at) {
+    auto yellowAt = [](const engine::RgbaImage& image, const glm::vec3& at) {
         const Rgb pixel = PixelAt(image, static_cast<int>(at.x), static_cast<int>(at.y));
         return pixel.r > 200 && pixel.g > 200;
     };
 
-    engine::Image image = Frame();
+    engine::RgbaImage image = Frame();
     EXPECT_TRUE(yellowAt(image, middle));
     EXPECT_FALSE(yellowAt(image, slid));
     EXPECT_TRUE(quiet.capture.Contains(engine::LogLevel::Error, "mesh \"Meshes/Broken\": indices/2 is 1"))
@@ -140,7 +140,7 @@ TEST_P(RingTest, FillsClockwiseFromTheTopByItsArc) {
     ring.GetMaterial().SetShader(engine::ShaderKind::Ring);
     ring.GetMaterial().SetFloat(Material::kArc, GetParam().arc);
 
-    const engine::Image image = Frame();
+    const engine::RgbaImage image = Frame();
 
     const engine::Camera& camera = *engine::Camera::Main();
     const glm::vec3 topRight = camera.WorldToScreenPoint({0.2f, 0.2f, 0.f});

@@ -7,7 +7,7 @@
 namespace engine {
 
 // RGBA pixels, 8 bits a channel, rows from the top down (as image files keep them).
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -19,6 +19,6 @@ struct Image {
 };
 
 // Writes the image as a PNG file; an empty string, or what went wrong with the path named.
-std::string WritePng(const std::string& path, const Image& image);
+std::string WritePng(const std::string& path, const RgbaImage& image);
 
 }  // namespace engine

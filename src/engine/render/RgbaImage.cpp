@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-std::string WritePng(const std::string& path, const Image& image) {
+std::string WritePng(const std::string& path, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0) {
         return "cannot write " + path + ": the image is empty";
     }
