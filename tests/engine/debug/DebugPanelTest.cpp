@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <imgui/imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/TypeRegistry.h"
@@ -10,6 +11,7 @@
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
 #include "engine/debug/DebugPanelInput.h"
+#include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
 #include "engine/testing/TestWorld.h"
 
@@ -136,6 +138,23 @@ TEST(DebugPanelTime, TimeScaleIsClampedAndTimingsCoverTheLastFrames) {
     }
     EXPECT_NEAR(panel.AverageFrameMilliseconds(), 20.f, 1e-3f);
     EXPECT_NEAR(panel.WorstFrameMilliseconds(), 30.f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugPanelDrawing, AnOpenPanelMakesDrawDataAndAClosedOneNone) {
+    engine::testing::TestWorld world;
+    world.CreateNode("Root").AddComponent<Tunable>();
+    engine::DebugPanelView view;
+    const glm::vec2 screen{540.f, 960.f};
+    EXPECT_EQ(view.Draw(world.GetWorld(), screen, 0.02f)->TotalVtxCount, 0);
+    world.GetWorld().Service<DebugPanel>().Toggle();
+    const ImDrawData* data = view.Draw(world.GetWorld(), screen, 0.02f);
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(data->TotalVtxCount, 0);
+    EXPECT_GT(data->CmdListsCount, 0);
 }
 
 }  // namespace

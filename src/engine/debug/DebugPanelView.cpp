@@ -1,0 +1,147 @@
+#include "engine/debug/DebugPanelView.h"
+
+#include <string>
+#include <vector>
+
+#include <imgui/imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/debug/DebugOptions.h"
+#include "engine/debug/DebugPanel.h"
+
+namespace engine {
+
+namespace {
+
+// One editable line per field: the current value as JSON, written back on Enter.
+void DrawField(Component& component, const std::string& name, const nlohmann::json& value) {
+    std::string text = value.dump();
+    text.resize(text.size() + 256, '\0');  // room to type
+    const std::string id = name + "##" + std::to_string(component.InstanceId());
+    if (ImGui::InputText(id.c_str(), text.data(), text.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
+        const nlohmann::json parsed = nlohmann::json::parse(text.c_str(), nullptr, false);
+        const std::string error =
+            parsed.is_discarded() ? name + ": not JSON" : DebugPanel::WriteField(component, name, parsed);
+        if (!error.empty()) {
+            LogWarning("Debug panel: " + error);
+        }
+    }
+}
+
+void DrawComponents(Node& node) {
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        Component& component = node.ComponentAt(i);
+        const nlohmann::json fields = DebugPanel::ReadFields(component);
+        ImGui::TextDisabled("%s", component.TypeName().c_str());
+        if (fields.is_object()) {
+            for (const auto& [name, value] : fields.items()) {
+                DrawField(component, name, value);
+            }
+        }
+    }
+}
+
+void DrawNode(Node& node) {
+    const std::string label = node.Name() + "##" + std::to_string(node.InstanceId());
+    if (!ImGui::TreeNode(label.c_str())) {
+        return;
+    }
+    bool active = node.IsActiveSelf();
+    if (ImGui::Checkbox("active", &active)) {
+        node.SetActive(active);
+    }
+    DrawComponents(node);
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        DrawNode(node.ChildAt(i));
+    }
+    ImGui::TreePop();
+}
+
+}  // namespace
+
+DebugPanelView::DebugPanelView() : _context(ImGui::CreateContext()) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing written next to the game
+    io.Fonts->AddFontDefault();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);  // built here; the renderer uploads it
+}
+
+DebugPanelView::~DebugPanelView() {
+    ImGui::DestroyContext(_context);
+}
+
+void DebugPanelView::SetPointer(const glm::vec2& position, bool pressed, const glm::vec2& screenSize) {
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(position.x, screenSize.y - position.y);  // ImGui's y runs down
+    io.MouseDown[0] = pressed;
+}
+
+const ImDrawData* DebugPanelView::Draw(World& world, const glm::vec2& screenSize, float seconds) {
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(screenSize.x, screenSize.y);
+    io.DeltaTime = seconds > 0.f ? seconds : 1.f / 60.f;
+    ImGui::NewFrame();
+    if (world.Service<DebugPanel>().IsOpen()) {
+        ImGui::SetNextWindowPos(ImVec2(0.f, 0.f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(screenSize.x, screenSize.y * 0.6f), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Debug");
+        DrawOptions();
+        DrawTime(world);
+        DrawSceneTree(world);
+        ImGui::End();
+    }
+    ImGui::Render();
+    return ImGui::GetDrawData();
+}
+
+void DebugPanelView::DrawOptions() {
+    for (const DebugCategory& category : DebugOptionRegistry::Instance().Categories()) {
+        if (!ImGui::CollapsingHeader(category.name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+            continue;
+        }
+        for (const DebugOption& option : category.options) {
+            if (option.IsAction()) {
+                if (ImGui::Button(option.name.c_str())) {
+                    option.action();
+                }
+            } else if (option.value) {
+                ImGui::Text("%s: %s", option.name.c_str(), option.value().c_str());
+            }
+        }
+    }
+}
+
+void DebugPanelView::DrawTime(World& world) {
+    if (!ImGui::CollapsingHeader("Time", ImGuiTreeNodeFlags_DefaultOpen)) {
+        return;
+    }
+    float scale = Time::TimeScale();
+    if (ImGui::SliderFloat("time scale", &scale, 0.f, 4.f)) {
+        DebugPanel::SetTimeScale(scale);
+    }
+    const DebugPanel& panel = world.Service<DebugPanel>();
+    ImGui::Text("frame %.2f ms average, %.2f ms worst", panel.AverageFrameMilliseconds(),
+                panel.WorstFrameMilliseconds());
+}
+
+void DebugPanelView::DrawSceneTree(World& world) {
+    if (!ImGui::CollapsingHeader("Scenes")) {
+        return;
+    }
+    for (std::size_t i = 0; i < world.SceneCount(); ++i) {
+        Scene& scene = world.SceneAt(i);
+        for (std::size_t r = 0; r < scene.RootCount(); ++r) {
+            DrawNode(scene.RootAt(r));
+        }
+    }
+}
+
+}  // namespace engine

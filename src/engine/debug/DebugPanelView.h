@@ -1,0 +1,37 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+struct ImDrawData;
+struct ImGuiContext;
+
+namespace engine {
+
+class World;
+
+// Draws the debug panel with Dear ImGui: the option containers by category, the time scale, the frame
+// timings and the scene tree with every registered field of every component as an editable line
+// (JSON; Enter writes it, a refused value is a warning in the log and changes nothing). It owns its own ImGui
+// context and produces ImGui draw data for the renderer's overlay pass; without one, the data is simply not
+// drawn.
+class DebugPanelView {
+public:
+    DebugPanelView();
+    ~DebugPanelView();
+    DebugPanelView(const DebugPanelView&) = delete;
+    DebugPanelView& operator=(const DebugPanelView&) = delete;
+
+    // The pointer in screen pixels (origin bottom left, y up) and whether it is pressed.
+    void SetPointer(const glm::vec2& position, bool pressed, const glm::vec2& screenSize);
+    // One frame of the panel: nothing when it is closed. The data lives until the next call.
+    const ImDrawData* Draw(World& world, const glm::vec2& screenSize, float seconds);
+
+private:
+    void DrawOptions();
+    void DrawTime(World& world);
+    void DrawSceneTree(World& world);
+
+    ImGuiContext* _context;
+};
+
+}  // namespace engine
