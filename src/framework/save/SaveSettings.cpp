@@ -1,8 +1,10 @@
 #include "framework/save/SaveSettings.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/content/AssetLoader.h"
+#include "engine/content/ResourcePath.h"
 #include "engine/core/Log.h"
 
 namespace Ostravine::Lite::Utils {
@@ -21,7 +23,14 @@ std::shared_ptr<const SaveSettings> Load() {
 }  // namespace
 
 const SaveSettings& SaveSettings::Get() {
-    static const std::shared_ptr<const SaveSettings> settings = Load();
+    // Read again only when the content has been pointed at another root since (tools and tests do),
+    // so settings missing from one tree are not taken for those of the next.
+    static std::filesystem::path loadedFrom;
+    static std::shared_ptr<const SaveSettings> settings;
+    if (!settings || loadedFrom != engine::AssetsRoot()) {
+        settings = Load();
+        loadedFrom = engine::AssetsRoot();
+    }
     return *settings;
 }
 

@@ -16,8 +16,8 @@ public:
         digestKey;  // ASCII text of the number that keys every save digest; the same for write and check
 
     // ---- Loading -------------------------------------------------------------------
-    // The settings from their resource path, loaded once; when the asset is missing or broken the
-    // empty defaults are used and the reason is logged.
+    // The settings from their resource path, loaded once per assets root; when the asset is missing or broken
+    // the empty defaults are used and the reason is logged.
     static const SaveSettings& Get();
 
     static void Describe(engine::TypeInfo<SaveSettings>& t) {

@@ -9,7 +9,16 @@
 namespace Ostravine::Lite::Utils {
 
 const BuildNumberContainer& BuildNumberContainer::Instance() {
-    static const std::shared_ptr<const BuildNumberContainer> instance = Load();
+    // Read again only when the content has been pointed at other roots since (tools and tests do),
+    // so a tree without the number does not hide the number of the next.
+    static std::filesystem::path loadedFrom;
+    static std::filesystem::path generatedFrom;
+    static std::shared_ptr<const BuildNumberContainer> instance;
+    if (!instance || loadedFrom != engine::AssetsRoot() || generatedFrom != engine::GeneratedAssetsRoot()) {
+        instance = Load();
+        loadedFrom = engine::AssetsRoot();
+        generatedFrom = engine::GeneratedAssetsRoot();
+    }
     return *instance;
 }
 

@@ -16,7 +16,7 @@ public:
     std::int32_t BuildNumber() const { return _buildNumber; }
 
     // ---- Loading -------------------------------------------------------------------
-    static const BuildNumberContainer& Instance();  // loaded once, on first use
+    static const BuildNumberContainer& Instance();  // loaded on first use, again after the roots move
     // The asset from its resource path; an empty one (build number 0), with a log line, when the
     // build wrote none or it cannot be read.
     static std::shared_ptr<const BuildNumberContainer> Load();
