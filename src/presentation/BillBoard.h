@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
-// Turns its object, after all frame updates, to face the way the first camera faces, so that flat
+// Turns its object, after all frame updates, to face the way the main camera faces, so that flat
 // sprites and labels read the same from anywhere on screen.
 class BillBoard : public engine::LogicComponent {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -10,11 +11,19 @@ void WorldPositionTracker::PostUpdate() {
     engine::Node* world = WorldObject.Get();
     engine::RectTransform* element = UI_Element.Get();
     engine::RectTransform* canvas = CanvasRect.Get();
-    engine::IViewportCamera* cam = Cam ? Cam.Get() : engine::FindFirstCamera(GetWorld());
-    if (!world || !element || !canvas || !cam) {
+    if (!world || !element || !canvas) {
         return;
     }
-    const glm::vec3 viewport = cam->WorldToViewportPoint(world->Position());
+    glm::vec3 viewport;
+    if (engine::IViewportCamera* cam = Cam.Get()) {
+        viewport = cam->WorldToViewportPoint(world->Position());
+    } else if (const engine::Camera* main = engine::Camera::Main()) {
+        viewport = main->WorldToViewportPoint(world->Position());
+    } else if (engine::IViewportCamera* first = engine::FindFirstCamera(GetWorld())) {
+        viewport = first->WorldToViewportPoint(world->Position());
+    } else {
+        return;
+    }
     const glm::vec2 size = canvas->CanvasRect().size;
     const glm::vec2 target{viewport.x * size.x - size.x * 0.5f + _offset.x,
                            viewport.y * size.y - size.y * 0.5f + _offset.y};

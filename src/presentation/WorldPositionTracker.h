@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::Node> WorldObject;
     engine::Ref<engine::RectTransform> UI_Element;
     engine::Ref<engine::RectTransform> CanvasRect;
-    engine::Ref<engine::IViewportCamera> Cam;  // null: the first camera of the world
+    engine::Ref<engine::IViewportCamera> Cam;  // null: the main camera
 
     void PostUpdate() override;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
+#include "engine/camera/Camera.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -180,6 +181,17 @@ TEST(WorldTracking, TrackerEasesTowardsTheSpotAndBillboardFacesTheCameraWay) {
     EXPECT_NEAR(tagRect.anchoredPosition.y, spot.y, 1e-2f);
 
     EXPECT_NEAR(glm::dot(target.Forward(), camera.Forward()), 1.f, 1e-5f);
+}
+
+TEST(WorldTracking, BillboardFollowsTheEnginesMainCamera) {
+    engine::testing::TestWorld world;
+    Node& camera = world.CreateNode("Main Camera");
+    camera.SetRotation(glm::angleAxis(glm::radians(-40.f), glm::vec3(0.f, 1.f, 0.f)));
+    camera.AddComponent<engine::Camera>();
+    Node& sign = world.CreateNode("Sign");
+    sign.AddComponent<BillBoard>();
+    world.Step();
+    EXPECT_NEAR(glm::dot(sign.Forward(), camera.Forward()), 1.f, 1e-5f);
 }
 
 // ---- Pops --------------------------------------------------------------------------------
