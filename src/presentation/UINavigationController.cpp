@@ -10,8 +10,10 @@ void UINavigationController::OnCreate() {
 }
 
 void UINavigationController::OnDestroy() {
+    // Its stack goes with it: a reloaded scene starts with no screen up.
     if (Instance == this) {
         Instance = nullptr;
+        popUpEnabled = false;
     }
 }
 
