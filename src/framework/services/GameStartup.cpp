@@ -10,6 +10,7 @@
 #include "engine/di/Injector.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiTypes.h"
@@ -32,6 +33,7 @@ namespace {
 void RegisterGameTypes() {
     engine::RegisterAnimationTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     RegisterCoreTypes();
