@@ -1,9 +1,14 @@
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "engine/content/ContentFixture.h"
@@ -239,6 +244,85 @@ TEST_F(GameScene, ARestartMidPaymentRestoresTheDeliveredCountsAndTheStatesAndThe
     EXPECT_EQ(Sink("BloodWell").CollectedResources(), 6) << trace;
     EXPECT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Locked) << trace;
     EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
+}
+
+// The shipped content copied to a root of its own, with one file changed before the game starts.
+class BadContent : public GameScene {
+protected:
+    void SetUp() override {}
+    void StartWith(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+        const std::filesystem::path shipped = engine::AssetsRoot();
+        _assets.emplace();
+        std::filesystem::copy(shipped, _assets->Root(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path path = _assets->Root() / (file + ".json");
+        nlohmann::json content = nlohmann::json::parse(std::ifstream(path));
+        edit(content);
+        std::ofstream(path) << content.dump(1);
+        GameScene::SetUp();
+    }
+    void TearDown() override {
+        _world.reset();
+        std::filesystem::remove_all(_dataDir);
+        _assets.reset();
+    }
+    std::string Errors() const {
+        std::string errors;
+        for (const engine::LogCapture::Line& line : _quiet.capture.Lines()) {
+            errors += line.level == engine::LogLevel::Error ? line.text + "\n" : "";
+        }
+        return errors;
+    }
+    std::optional<content_test::TempAssets> _assets;
+};
+
+nlohmann::json& Component(nlohmann::json& scene, const std::string& node, const std::string& type) {
+    for (nlohmann::json& child : scene["nodes"][0]["children"]) {
+        if (child.value("name", "") != node || !child.contains("components")) {
+            continue;
+        }
+        for (nlohmann::json& component : child["components"]) {
+            if (component["type"] == type) {
+                return component;
+            }
+        }
+    }
+    throw std::runtime_error("no " + type + " on " + node);
+}
+
+TEST_F(BadContent, AFaultInTheCatalogueOrAStatNameIsNamedAtLoadAndTheSceneStillPlays) {
+    struct Case {
+        const char* file;
+        std::function<void(nlohmann::json&)> edit;
+        std::vector<std::string> named;  // what the error names
+    };
+    const Case cases[] = {
+        {"Items/ItemDatabase",
+         [](nlohmann::json& c) { c["fields"]["Items"][0]["staticPrefab"]["template"] = "Items/Bloood"; },
+         {"GameSceneInstaller on Managers: _itemDatabase", "staticPrefab/template", "Items/Bloood"}},
+        {"Items/ItemDatabase",
+         [](nlohmann::json& c) { c["fields"]["Items"][0]["ItemType"] = "Bone"; },
+         {"GameSceneInstaller on Managers: _itemDatabase", "ItemType", "Bone"}},
+        {"Scenes/Game",
+         [](nlohmann::json& c) {
+             Component(c, "Vampire", "TransportableStorage")["_capacityStatKey"] = "player_capacty";
+         },
+         {"TransportableStorage on Vampire: _capacityStatKey \"player_capacty\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.front());
+        StartWith(c.file, c.edit);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const std::string errors = Errors();
+        for (const std::string& fragment : c.named) {
+            EXPECT_NE(errors.find(fragment), std::string::npos) << fragment << " not in:\n" << errors;
+        }
+        EXPECT_EQ(Sink("CryptGate").CurrentState(), UnlockableState::Locked);
+        Walk(0, 150, 1.3);
+        EXPECT_GT(Feet().z, 5.f) << "the joystick still walks the vampire";
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "engine/content/AssetLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "items/ItemDatabase.h"
@@ -30,12 +31,21 @@ void GameSceneInstaller::InstallBindings(engine::di::Container& container) {
     } else {
         ReportUnset(GetNode(), "_levelManager");
     }
-    if (_itemDatabase) {
-        // The catalogue is only read, but its users take it by plain reference.
-        container.BindInstance(const_cast<Ostravine::GameName::ItemDatabase&>(*_itemDatabase));
-    } else {
-        ReportUnset(GetNode(), "_itemDatabase");
+    BindItemDatabase(container);
+}
+
+void GameSceneInstaller::BindItemDatabase(engine::di::Container& container) {
+    auto loaded = engine::LoadAsset<Ostravine::GameName::ItemDatabase>(_itemDatabase);
+    if (!loaded) {
+        engine::LogError(
+            "GameSceneInstaller on " + GetNode().Name() + ": _itemDatabase \"" + _itemDatabase +
+            "\" cannot be read, the scene goes on with an empty catalogue: " + loaded.Error().ToString());
+        container.Emplace<Ostravine::GameName::ItemDatabase>();
+        return;
     }
+    _loadedDatabase = loaded.Value();
+    // The catalogue is only read, but its users take it by plain reference.
+    container.BindInstance(const_cast<Ostravine::GameName::ItemDatabase&>(*_loadedDatabase));
 }
 
 void GameSceneInstaller::Describe(engine::TypeInfo<GameSceneInstaller>& t) {
