@@ -257,8 +257,11 @@ void Player::Update() {
 
 void Player::OnContactEnter(engine::Collider& other) {
     engine::Node& node = other.GetNode();
+    // A full back leaves the pickup where it lies: collected, its blood would have no place on the
+    // stack and be lost.
+    const TransportableStorage* stack = _storage.Get();
     if (auto* collectable = node.GetComponent<Collectable>();
-        collectable && collectable->IsAutoCollectable()) {
+        collectable && collectable->IsAutoCollectable() && !(stack && stack->IsFull())) {
         collectable->CollectItem();
     }
     if (other.CompareTag("Zone") && node.GetComponentInParent<ZoneBase>()) {

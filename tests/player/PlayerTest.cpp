@@ -119,6 +119,31 @@ TEST_F(PlayerTest, EachCollectedUnitBecomesOneCarriedItemAndOneUnitOfMoney) {
     EXPECT_EQ(Saved(VampireStorage::VAMPIRE_STORAGE), "2");
 }
 
+TEST_F(PlayerTest, AFullBackLeavesPickupsOnTheGround) {
+    extraNodes[1]["components"][0]["_maxCapacity"] = 2;
+    for (const char* name : {"First", "Second", "Third"}) {
+        extraNodes.push_back({{"id", name},
+                              {"name", name},
+                              {"components",
+                               {{{"type", "SphereCollider"}, {"_isTrigger", true}},
+                                {{"type", "Collectable"}, {"_collider", {{"ref", name}}}}}}});
+    }
+    Start();
+    for (const char* name : {"First", "Second", "Third"}) {
+        Hero().OnContactEnter(*Scene().FindRoot(name)->GetComponent<engine::Collider>());
+    }
+    EXPECT_EQ(Stack().Count(), 2);
+    EXPECT_EQ(Manager().Money(), 2);
+    EXPECT_TRUE(Scene().FindRoot("Third")->GetComponent<engine::Collider>()->IsEnabled())
+        << "the one that found no room can still be picked up later";
+
+    ASSERT_NE(Stack().Sink(), nullptr);
+    Hero().OnContactEnter(*Scene().FindRoot("Third")->GetComponent<engine::Collider>());
+    EXPECT_EQ(Stack().Count(), 2);
+    EXPECT_EQ(Manager().Money(), 2);
+    EXPECT_FALSE(Scene().FindRoot("Third")->GetComponent<engine::Collider>()->IsEnabled());
+}
+
 TEST_F(PlayerTest, RebuildingASavedStackCountsItsMoneyOnce) {
     Start();
     auto& helper = Find<VampireStorageHelper>("Hero");
