@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 using engine::Touch;
 using engine::TouchPhase;
@@ -32,6 +34,9 @@ const Touch* FindFingerZero(std::vector<Touch>& touches) {
 void InputSystem::Update() {
     std::vector<Touch> touches;
     const Touch* fingerZero = FindFingerZero(touches);
+    if (fingerZero && HeldByTheUi(*fingerZero)) {
+        return;
+    }
     if (touches.size() == 1 && fingerZero) {
         Dispatch(*fingerZero);
         return;
@@ -39,6 +44,19 @@ void InputSystem::Update() {
     if (_dragging && (!fingerZero || HasLifted(*fingerZero))) {
         EndDrag(fingerZero ? *fingerZero : _lastTouch, fingerZero ? fingerZero->phase : TouchPhase::Ended);
     }
+}
+
+// A finger that went down on a widget is the UI's until it lifts, so pressing a button never walks
+// the vampire; one that went down on the world keeps steering even when it passes over a widget.
+bool InputSystem::HeldByTheUi(const Touch& fingerZero) {
+    if (!_dragging && fingerZero.phase == TouchPhase::Began) {
+        _fingerZeroOnUi = GetWorld().Service<engine::UiSystem>().IsPointerOverUi(fingerZero.fingerId);
+    }
+    const bool held = _fingerZeroOnUi;
+    if (HasLifted(fingerZero)) {
+        _fingerZeroOnUi = false;
+    }
+    return held;
 }
 
 void InputSystem::OnApplicationPause(bool paused) {

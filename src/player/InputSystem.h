@@ -28,7 +28,9 @@ public:
 private:
     void Dispatch(const engine::Touch& touch);
     void EndDrag(engine::Touch touch, engine::TouchPhase phase);
+    bool HeldByTheUi(const engine::Touch& fingerZero);
 
-    bool _dragging = false;    // a start or a move was told and no end yet
-    engine::Touch _lastTouch;  // finger 0 as last told, for an end it never sent itself
+    bool _dragging = false;        // a start or a move was told and no end yet
+    bool _fingerZeroOnUi = false;  // finger 0 went down on a widget and has not lifted since
+    engine::Touch _lastTouch;      // finger 0 as last told, for an end it never sent itself
 };

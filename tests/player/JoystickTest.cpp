@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/UiFixture.h"
+#include "engine/ui/UiPointerInput.h"
 #include "player/DragControl.h"
 #include "player/InputSystem.h"
 #include "player/SwipeDetector.h"
@@ -102,6 +104,24 @@ TEST(JoystickTest, DirectionFromTheOriginToTheFinger) {
         EXPECT_EQ(scene.joystick.IsTouching(), c.touching);
         EXPECT_EQ(scene.Count("end"), c.ends);
     }
+}
+
+TEST(JoystickTest, AFingerThatWentDownOnTheUiNeverSteers) {
+    TouchScene scene;
+    engine::World& world = scene.test.GetWorld();
+    world.Service<engine::UiPointerInput>();
+    engine::Node& canvas = scene.test.CreateNode("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>();
+    engine::testing::UiFixture::AddBox(canvas, "Button", {0.f, 0.f}, {300.f, 100.f});  // 270, 480 on screen
+
+    scene.Play("screen 540 960\n0 down 0 270 480\n0.1 move 0 400 480\n0.2 up 0 400 480", 0.3);
+    EXPECT_TRUE(scene.heard.empty());
+    EXPECT_EQ(scene.joystick.Offset(), glm::vec2(0, 0));
+
+    scene.Play("screen 540 960\n0 down 0 400 300\n0.1 move 0 270 480\n0.2 up 0 270 480", 0.3);
+    EXPECT_EQ(scene.heard, (std::vector<std::string>{"start", "moved", "end"}))
+        << "a drag from the world may cross widgets";
 }
 
 TEST(JoystickTest, ALostFingerZeroEndsTheDragInTheFrameItIsLost) {
