@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include <tweeny/easing.h>
 
@@ -66,32 +67,10 @@ float EaseProgress(Ease ease, float t, int flashes) {
     return Interior(ease, t, flashes < 1 ? 1 : flashes);
 }
 
+// The names content uses, so the two can never disagree.
 const char* EaseName(Ease ease) {
-    switch (ease) {
-        case Ease::Linear:
-            return "Linear";
-        case Ease::Flash:
-            return "Flash";
-        case Ease::InQuad:
-            return "InQuad";
-        case Ease::OutQuad:
-            return "OutQuad";
-        case Ease::InOutQuad:
-            return "InOutQuad";
-        case Ease::OutQuint:
-            return "OutQuint";
-        case Ease::InOutQuint:
-            return "InOutQuint";
-        case Ease::OutCirc:
-            return "OutCirc";
-        case Ease::OutBack:
-            return "OutBack";
-        case Ease::OutElastic:
-            return "OutElastic";
-        case Ease::OutBounce:
-            return "OutBounce";
-    }
-    return "?";
+    const std::string* name = EnumInfo<Ease>::Get().NameOf(ease);
+    return name ? name->c_str() : "?";
 }
 
 }  // namespace engine
