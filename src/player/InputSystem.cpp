@@ -1,6 +1,6 @@
 #include "player/InputSystem.h"
 
-#include <vector>
+#include <optional>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -15,29 +15,26 @@ bool HasLifted(const Touch& touch) {
     return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
 }
 
-// Finger 0 among this frame's touches, or null.
-const Touch* FindFingerZero(std::vector<Touch>& touches) {
+// Finger 0 among this frame's touches, if it is down.
+std::optional<Touch> FindFingerZero() {
     const int count = engine::Input::TouchCount();
     for (int i = 0; i < count; ++i) {
-        touches.push_back(engine::Input::GetTouch(i));
-    }
-    for (const Touch& touch : touches) {
+        const Touch touch = engine::Input::GetTouch(i);
         if (touch.fingerId == 0) {
-            return &touch;
+            return touch;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
 
 void InputSystem::Update() {
-    std::vector<Touch> touches;
-    const Touch* fingerZero = FindFingerZero(touches);
+    const std::optional<Touch> fingerZero = FindFingerZero();
     if (fingerZero && HeldByTheUi(*fingerZero)) {
         return;
     }
-    if (touches.size() == 1 && fingerZero) {
+    if (engine::Input::TouchCount() == 1 && fingerZero) {
         Dispatch(*fingerZero);
         return;
     }
