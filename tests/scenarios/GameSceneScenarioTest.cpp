@@ -15,15 +15,14 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/di/Injector.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
-#include "framework/save/ISaveSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/services/GameStartup.h"
 #include "items/TransferTrigger.h"
 #include "items/TransportableStorage.h"
-#include "player/MovementController.h"
 #include "unlockables/UnlockableSinkObject.h"
 
 namespace scenario_test {
@@ -33,8 +32,8 @@ using namespace Ostravine::Lite;
 
 constexpr float kFrame = 0.02f;
 
-// The shipped game, started the way the executable starts it, on a data directory of its own, with
-// the tutorial fight already won so that the joystick walks the vampire from the first frame.
+// The shipped game, started the way the executable starts it, on a data directory of its own, and
+// played as a new player plays it: the start screen's button is tapped before the joystick walks.
 class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,28 +62,36 @@ protected:
         _world.reset();
         _world.emplace();
         Bootstrap::GameStartup::Begin(*_world);
-        bool flagged = false;
         for (int frame = 0; frame < 400 && !GameActive(); ++frame) {
             Step();
-            flagged = flagged || MarkTutorialFightWon();
         }
-        ASSERT_TRUE(flagged) << "the store never loaded before the game scene";
         ASSERT_TRUE(GameActive()) << "the game scene never became active";
         Step();  // its Starts
+        ASSERT_NO_FATAL_FAILURE(TapToPlay());
+    }
+    // A finger down and up on the middle of the start screen's button, as a player taps it.
+    void TapToPlay() {
+        engine::Node* button = Game().Find("Game/UI/StartScreen/PlayButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsActiveInTree()) << "a new player's game opens on the start screen";
+        const glm::vec2 at = OnScreen(*button);
+        const std::string x = std::to_string(at.x);
+        const std::string y = std::to_string(at.y);
+        _world->Service<engine::ScriptedInput>().Play(
+            engine::ParseInputScript("0 down 0 " + x + " " + y + "\n0.1 up 0 " + x + " " + y, "tap to play"));
+        Seconds(0.2);
+        ASSERT_FALSE(button->IsActiveInTree()) << "the tap on the button did not start the game";
+        ASSERT_TRUE(Game().Find("Game/UI/GameScreen")->IsActiveInTree());
+    }
+    // The middle of a widget of the game's screen-space canvas, in screen pixels.
+    glm::vec2 OnScreen(engine::Node& widget) {
+        const engine::Canvas& canvas = *Game().Find("Game/UI")->GetComponent<engine::Canvas>();
+        return canvas.CanvasToScreen(widget.GetComponent<engine::RectTransform>()->CanvasRect().Center());
     }
 
     bool GameActive() {
         auto& scenes = _world->Service<engine::SceneManager>();
         return scenes.FindScene(kGame) && scenes.ActiveScene() == scenes.FindScene(kGame);
-    }
-    // False until the bootstrap has loaded the store, which refuses writes before that.
-    bool MarkTutorialFightWon() {
-        try {
-            Store().SetValue(MovementController::TUTORIAL_FIGHT_ID, true, Utils::SaveMode::Force);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -101,9 +108,6 @@ protected:
         Seconds(seconds + 0.1);
     }
 
-    Utils::ISaveSystem& Store() {
-        return _world->Service<engine::di::Injector>().ProjectContainer().Resolve<Utils::ISaveSystem>("test");
-    }
     engine::Scene& Game() { return *_world->Service<engine::SceneManager>().FindScene(kGame); }
     template <class T>
     T& Get(const std::string& path) {

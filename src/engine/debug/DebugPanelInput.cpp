@@ -24,7 +24,11 @@ void DebugPanelInput::Step(FramePhase phase) {
         const TouchPhase touch = input.GetTouch(i).phase;
         down += touch != TouchPhase::Ended && touch != TouchPhase::Canceled ? 1 : 0;
     }
-    _world.Service<DebugPanel>().OnTouchCount(down);
+    DebugPanel& panel = _world.Service<DebugPanel>();
+    panel.OnTouchCount(down);
+    if (input.GetKeyUp(KeyCode::F1)) {
+        panel.OnToggleKey();
+    }
 }
 
 }  // namespace engine

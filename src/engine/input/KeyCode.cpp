@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(KeyCode::Count)>
     "P",      "Q",         "R",         "S",          "T",       "U",         "V",      "W",
     "X",      "Y",         "Z",         "Alpha0",     "Alpha1",  "Alpha2",    "Alpha3", "Alpha4",
     "Alpha5", "Alpha6",    "Alpha7",    "Alpha8",     "Alpha9",  "Space",     "Return", "Escape",
-    "Tab",    "Backspace", "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
+    "Tab",    "Backspace", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "F1",
 };
 
 }  // namespace

@@ -53,6 +53,7 @@ enum class KeyCode {
     RightArrow,
     UpArrow,
     DownArrow,
+    F1,
     Count,
 };
 

@@ -57,6 +57,8 @@ KeyCode KeyOf(SDL_Keycode sym) {
             return KeyCode::UpArrow;
         case SDLK_DOWN:
             return KeyCode::DownArrow;
+        case SDLK_F1:
+            return KeyCode::F1;
         default:
             return KeyCode::None;
     }

@@ -7,12 +7,14 @@
 #include "engine/animation/AnimationTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanelInput.h"
 #include "engine/di/Injector.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiPointerInput.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/save/PendingSaveWriter.h"
@@ -57,6 +59,10 @@ void GameStartup::Begin(engine::World& world) {
     scenes.Register(kBootstrapScene, kBootstrapScenePath);
     scenes.Register(kGameScene, kGameScenePath);
     world.Service<engine::di::Injector>().AddProjectInstaller(std::make_unique<GameInstaller>(world));
+    // Touches reach the UI before the joystick looks at them, so a finger on a button never steers,
+    // and the debug panel hears its gesture and its key in every run: window, headless and tests.
+    world.Service<engine::UiPointerInput>();
+    world.Service<engine::DebugPanelInput>();
 
     // The writer lives beside the store, outside every scene, so that it is there at each pause and
     // at the quit whatever scene is loaded then.

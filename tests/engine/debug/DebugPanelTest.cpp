@@ -86,6 +86,15 @@ TEST(DebugPanelOpening, F1AndEachThreeFingerTapToggleIt) {
     EXPECT_FALSE(panel.IsOpen());
     world.Step(3);  // held: no further toggles
     EXPECT_FALSE(panel.IsOpen());
+
+    input.KeyUp(engine::KeyCode::F1);
+    world.Step();
+    EXPECT_TRUE(panel.IsOpen()) << "a released F1 opens it";
+    world.Step();
+    EXPECT_TRUE(panel.IsOpen()) << "one release toggles once";
+    input.KeyUp(engine::KeyCode::Q);
+    world.Step();
+    EXPECT_TRUE(panel.IsOpen()) << "other keys leave it alone";
 }
 
 class Tunable : public engine::LogicComponent {

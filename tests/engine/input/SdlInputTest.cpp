@@ -94,13 +94,17 @@ TEST(SdlInputTest, KeyReleasesOfKnownKeysOnly) {
     release.key.keysym.sym = SDLK_q;
     SDL_Event press = release;
     press.type = SDL_KEYDOWN;
+    SDL_Event panelKey = release;
+    panelKey.key.keysym.sym = SDLK_F1;
     SDL_Event unknown = release;
     unknown.key.keysym.sym = SDLK_F13;
     EXPECT_TRUE(FeedSdlEvent(release, kScreen, input));
+    EXPECT_TRUE(FeedSdlEvent(panelKey, kScreen, input));
     EXPECT_FALSE(FeedSdlEvent(press, kScreen, input));
     EXPECT_FALSE(FeedSdlEvent(unknown, kScreen, input));
     test.Step();
     EXPECT_TRUE(input.GetKeyUp(KeyCode::Q));
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::F1));
 }
 
 }  // namespace
