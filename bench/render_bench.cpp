@@ -4,6 +4,10 @@
 // 5 progress rings and the vampire, in a handful of colours, with the moon's shadows and fog. Each
 // timing ends with glFinish, so it covers the GPU's work too. Counters: draw calls (goal <= 60) and
 // meshes drawn per frame.
+//
+// The same level with the game's overlays (the UI pass and the closed debug panel's pass) against
+// it without them: a HUD of the game's size (money counter, level bar, the start screen's button and
+// texts, a radial ring) and a world-space price tag with its ring and price over each of 5 sinks.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,11 +18,18 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanelView.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DebugPanelPass.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiOverlayPass.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -92,6 +103,101 @@ void BuildLevel(engine::Scene& scene) {
     Add(scene, "Capsule", {0.f, 1.f, 0.f}, {1.f, 1.f, 1.f}, {0.3f, 0.05f, 0.4f});
 }
 
+engine::Node& AddUiNode(engine::Node& parent, const char* name, glm::vec2 at, glm::vec2 size) {
+    engine::Node& node = parent.CreateChild(name);
+    auto& rect = node.AddComponent<engine::RectTransform>();
+    rect.anchoredPosition = at;
+    rect.sizeDelta = size;
+    return node;
+}
+
+engine::Image& AddImage(engine::Node& parent, const char* name, glm::vec2 at, glm::vec2 size,
+                        engine::Color color) {
+    engine::Image& image = AddUiNode(parent, name, at, size).AddComponent<engine::Image>();
+    image.color = color;
+    return image;
+}
+
+void AddText(engine::Node& parent, const char* name, glm::vec2 at, glm::vec2 size, const char* text,
+             float fontSize) {
+    auto& label = AddUiNode(parent, name, at, size).AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+}
+
+engine::Node& AddCanvas(engine::Scene& scene, const char* name) {
+    engine::Node& node = scene.CreateNode(name);
+    node.AddComponent<engine::Canvas>();
+    node.AddComponent<engine::RectTransform>();
+    return node;
+}
+
+void BuildHud(engine::Scene& scene) {
+    engine::Node& hud = AddCanvas(scene, "Hud");
+    AddImage(hud, "MoneyBack", {-300.f, 850.f}, {400.f, 110.f}, {0.f, 0.f, 0.f, 0.5f});
+    AddImage(hud, "MoneyIcon", {-440.f, 850.f}, {90.f, 90.f}, {0.8f, 0.f, 0.1f, 1.f});
+    AddText(hud, "Money", {-260.f, 850.f}, {300.f, 100.f}, "1250", 72.f);
+    engine::Image& bar = AddImage(hud, "LevelBar", {250.f, 850.f}, {400.f, 50.f}, {0.9f, 0.8f, 0.2f, 1.f});
+    bar.imageType = engine::ImageType::Filled;
+    bar.SetFillAmount(0.6f);
+    AddText(hud, "Level", {250.f, 780.f}, {400.f, 60.f}, "Level 3", 48.f);
+    AddImage(hud, "PlayButton", {0.f, -600.f}, {600.f, 180.f}, {0.2f, 0.6f, 0.2f, 1.f});
+    AddText(hud, "PlayLabel", {0.f, -600.f}, {600.f, 180.f}, "TAP TO PLAY", 80.f);
+    AddText(hud, "Fps", {-450.f, -900.f}, {160.f, 60.f}, "60", 40.f);
+    engine::Image& ring = AddImage(hud, "Ring", {400.f, -400.f}, {160.f, 160.f}, {1.f, 1.f, 1.f, 1.f});
+    ring.imageType = engine::ImageType::Filled;
+    ring.fillMethod = engine::FillMethod::Radial360;
+    ring.SetFillAmount(0.3f);
+}
+
+void BuildPriceTags(engine::Scene& scene) {
+    for (int i = 0; i < 5; ++i) {
+        engine::Node& tag = AddCanvas(scene, "PriceTag");
+        auto& canvas = *tag.GetComponent<engine::Canvas>();
+        canvas.renderMode = engine::CanvasRenderMode::WorldSpace;
+        canvas.worldSize = {200.f, 80.f};
+        tag.SetPosition({static_cast<float>(i) * 4.f - 8.f, 4.5f, 4.f});
+        tag.SetLocalScale(glm::vec3(0.01f));
+        AddImage(tag, "Back", {0.f, 0.f}, {200.f, 80.f}, {0.f, 0.f, 0.f, 0.6f});
+        engine::Image& fill = AddImage(tag, "Fill", {-70.f, 0.f}, {60.f, 60.f}, {0.8f, 0.f, 0.1f, 1.f});
+        fill.imageType = engine::ImageType::Filled;
+        fill.fillMethod = engine::FillMethod::Radial360;
+        fill.SetFillAmount(0.5f);
+        AddText(tag, "Price", {30.f, 0.f}, {120.f, 70.f}, "25", 56.f);
+    }
+}
+
+// The level's frame with the passes the game registers over it.
+void RunFramesWithOverlays(benchmark::State& state) {
+    std::string error;
+    if (!SharedWindow(error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    engine::Screen::SetSize(SharedWindow(error)->DrawableWidth(), SharedWindow(error)->DrawableHeight());
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Level", 1);
+    BuildLevel(scene);
+    BuildHud(scene);
+    BuildPriceTags(scene);
+    engine::Renderer& renderer = world.Service<engine::Renderer>();
+    world.RemoveSystem(renderer);
+    engine::UiOverlayPass ui(world, renderer.Textures());
+    engine::DebugPanelView panelView;
+    engine::DebugPanelPass panel(world, panelView, renderer.Textures());
+    renderer.AddOverlay(ui, engine::UiOverlayPass::kOrder);
+    renderer.AddOverlay(panel, engine::DebugPanelPass::kOrder);
+    world.Frame(1.f / 60);
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["meshes"] = static_cast<double>(renderer.LastFrame().instances);
+    renderer.RemoveOverlay(panel);
+    renderer.RemoveOverlay(ui);
+}
+
 // Renders the scene into the offscreen surface: either whole, or only the clear of an empty frame.
 void RunFrames(benchmark::State& state, bool withScene) {
     std::string error;
@@ -120,8 +226,12 @@ void BM_LevelFrame(benchmark::State& state) {
 void BM_EmptyFrame(benchmark::State& state) {
     RunFrames(state, false);
 }
+void BM_LevelFrameWithUi(benchmark::State& state) {
+    RunFramesWithOverlays(state);
+}
 
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameWithUi)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "app/GameDisplay.h"
 
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInput.h"
+#include "engine/render/DebugPanelPass.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiOverlayPass.h"
 
 std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscreen, std::string& error) {
     engine::WindowConfig config;
@@ -17,6 +20,10 @@ std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscr
         error = display->_renderer->Error();
         return nullptr;
     }
+    error = display->AddOverlays();
+    if (!error.empty()) {
+        return nullptr;
+    }
     return display;
 }
 
@@ -24,6 +31,23 @@ GameDisplay::GameDisplay(engine::World& world, std::unique_ptr<engine::Window> w
     : _world(world), _window(std::move(window)) {
     _renderer = &world.Service<engine::Renderer>();
     _window->SetEventListener([this](const SDL_Event& event) { FeedInput(event); });
+}
+
+GameDisplay::~GameDisplay() = default;
+
+std::string GameDisplay::AddOverlays() {
+    _uiPass = std::make_unique<engine::UiOverlayPass>(_world, _renderer->Textures());
+    _panelView = std::make_unique<engine::DebugPanelView>();
+    _panelPass = std::make_unique<engine::DebugPanelPass>(_world, *_panelView, _renderer->Textures());
+    if (!_uiPass->Ok()) {
+        return _uiPass->Error();
+    }
+    if (!_panelPass->Ok()) {
+        return _panelPass->Error();
+    }
+    _renderer->AddOverlay(*_uiPass, engine::UiOverlayPass::kOrder);
+    _renderer->AddOverlay(*_panelPass, engine::DebugPanelPass::kOrder);
+    return {};
 }
 
 void GameDisplay::BeforeFrame() {
@@ -34,12 +58,22 @@ void GameDisplay::BeforeFrame() {
     _window->PumpEvents();
     _world.Service<engine::InputService>().SetScreenSize(
         {static_cast<float>(_window->DrawableWidth()), static_cast<float>(_window->DrawableHeight())});
+    FeedPanelPointer();
 }
 
 void GameDisplay::FeedInput(const SDL_Event& event) {
     const engine::SdlScreen screen{{_window->WindowWidth(), _window->WindowHeight()},
                                    {_window->DrawableWidth(), _window->DrawableHeight()}};
     engine::FeedSdlEvent(event, screen, _world.Service<engine::InputService>());
+}
+
+// The first finger (the mouse in a window) is the panel's pointer, as the input saw it last frame.
+void GameDisplay::FeedPanelPointer() {
+    const engine::InputService& input = _world.Service<engine::InputService>();
+    const engine::Touch* finger = input.FindTouch(0);
+    const bool pressed =
+        finger && finger->phase != engine::TouchPhase::Ended && finger->phase != engine::TouchPhase::Canceled;
+    _panelView->SetPointer(input.PointerPosition(), pressed, input.ScreenSize());
 }
 
 std::string GameDisplay::WriteScreenshot(const std::string& path) const {

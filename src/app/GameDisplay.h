@@ -6,17 +6,22 @@
 #include "engine/platform/Window.h"
 
 namespace engine {
+class DebugPanelPass;
+class DebugPanelView;
 class Renderer;
+class UiOverlayPass;
 class World;
 }  // namespace engine
 
 // The game on a screen: the window (or an offscreen surface for a headless screenshot), the world's
-// renderer drawing into it every frame, and the window's events fed to the world's input. It must
-// outlive the world it was opened for, whose renderer frees GL objects of its context.
+// renderer drawing into it every frame with the UI and the debug panel over the scene, and the
+// window's events fed to the world's input (and its first finger to the panel). It must outlive the world it
+// was opened for, whose renderer frees GL objects of its context and draws the passes held here.
 class GameDisplay {
 public:
     // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders).
     static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, std::string& error);
+    ~GameDisplay();
 
     // Shows the frame drawn last and handles the events that came in since: call before each frame.
     void BeforeFrame();
@@ -26,10 +31,15 @@ public:
 
 private:
     GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window);
+    std::string AddOverlays();
     void FeedInput(const union SDL_Event& event);
+    void FeedPanelPointer();
 
     engine::World& _world;
     std::unique_ptr<engine::Window> _window;
     engine::Renderer* _renderer = nullptr;
+    std::unique_ptr<engine::DebugPanelView> _panelView;
+    std::unique_ptr<engine::UiOverlayPass> _uiPass;
+    std::unique_ptr<engine::DebugPanelPass> _panelPass;
     bool _framePending = false;
 };

@@ -76,6 +76,15 @@ DebugPanelView::~DebugPanelView() {
     ImGui::DestroyContext(_context);
 }
 
+DebugPanelView::FontPixels DebugPanelView::Font() const {
+    ImGui::SetCurrentContext(_context);
+    FontPixels font;
+    unsigned char* pixels = nullptr;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &font.width, &font.height);
+    font.coverage = pixels;
+    return font;
+}
+
 void DebugPanelView::SetPointer(const glm::vec2& position, bool pressed, const glm::vec2& screenSize) {
     ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();

@@ -26,6 +26,15 @@ public:
     // One frame of the panel: nothing when it is closed. The data lives until the next call.
     const ImDrawData* Draw(World& world, const glm::vec2& screenSize, float seconds);
 
+    // The panel's font as one-channel coverage, rows top first, for the renderer to upload; every
+    // triangle of the panel samples it (the panel shows no other images).
+    struct FontPixels {
+        const unsigned char* coverage = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    FontPixels Font() const;
+
 private:
     void DrawOptions();
     void DrawTime(World& world);

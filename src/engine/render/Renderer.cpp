@@ -242,6 +242,7 @@ void Renderer::RenderFrame() {
         DrawScene();
         view.viewProjection = camera->ViewProjection(Screen::Aspect());
         view.cameraPosition = camera->GetNode().Position();
+        view.hasCamera = true;
     }
     DrawOverlays(view);
 }

@@ -36,6 +36,8 @@ struct FrameView {
     glm::vec3 cameraPosition{0.f};
     int width = 0;  ///< px of the target
     int height = 0;
+    bool hasCamera =
+        false;  ///< false: nothing of the scene was drawn and there is no view to place things in
 };
 
 // A pass drawn over the scene, in screen space or with the scene's depth: the UI, the debug panel.
@@ -64,7 +66,8 @@ public:
     void RenderFrame();  // the scene into the bound framebuffer at `Screen`'s size
     void RenderEmpty();  // only the clear: what a frame costs with nothing in it
     const RenderStats& LastFrame() const { return _stats; }
-    RgbaImage ReadPixels() const;  // the bound framebuffer as it is now
+    RgbaImage ReadPixels() const;                    // the bound framebuffer as it is now
+    TextureCache& Textures() { return *_textures; }  // shared with the overlay passes
 
     // ---- Overlays ------------------------------------------------------------------
     void AddOverlay(OverlayPass& pass, int order = 0);  // lower order is drawn first

@@ -137,4 +137,32 @@ precision highp float;
 void main() {}
 )";
 
+// Positions come in as two floats (screen and canvas units) or three; the missing ones read as z = 0,
+// w = 1. Colours are straight, not premultiplied: the blend multiplies by alpha.
+const char* const kOverlayVertex = R"(
+precision highp float;
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uTransform * aPosition;
+}
+)";
+
+const char* const kOverlayFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
 }  // namespace engine::shaders

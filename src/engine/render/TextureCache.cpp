@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
+#include <vector>
+
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Log.h"
 
@@ -20,6 +22,20 @@ unsigned MakeTexture(int width, int height, const unsigned char* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+unsigned MakeCoverage(int width, int height, const unsigned char* coverage) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+                                    255);
+    for (std::size_t i = 0; i * 4 < rgba.size(); ++i) {
+        rgba[i * 4 + 3] = coverage[i];
+    }
+    const unsigned texture = MakeTexture(width, height, rgba.data());
+    // Glyphs sit side by side in an atlas: neither repeating nor blurred mip levels may bleed between them.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
 }
 
@@ -49,6 +65,21 @@ unsigned TextureCache::Get(std::string_view resourcePath) {
     }
     const unsigned texture = Load(resourcePath);
     _textures.emplace(std::string(resourcePath), texture);
+    return texture;
+}
+
+unsigned TextureCache::AddCoverage(const std::string& name, int width, int height,
+                                   const unsigned char* coverage) {
+    // An empty font draws white boxes, as a lost image file does.
+    const unsigned texture =
+        width > 0 && height > 0 && coverage ? MakeCoverage(width, height, coverage) : _white;
+    auto [at, added] = _textures.try_emplace(name, texture);
+    if (!added) {
+        if (at->second != _white) {
+            glDeleteTextures(1, &at->second);
+        }
+        at->second = texture;
+    }
     return texture;
 }
 

@@ -17,6 +17,10 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     unsigned Get(std::string_view resourcePath);  // the white texture for an empty path
+    // A texture made here rather than read from a file, found by `Get(name)` from now on: white with
+    // the one-channel `coverage` (rows as given, `width` * `height` values) as its alpha. Fonts are
+    // baked this way. A second call under the same name replaces the first texture.
+    unsigned AddCoverage(const std::string& name, int width, int height, const unsigned char* coverage);
     unsigned White() const { return _white; }
 
 private:

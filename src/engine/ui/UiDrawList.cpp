@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -35,17 +37,31 @@ glm::vec2 EdgePoint(const UiRect& rect, float angle) {
     return rect.Center() + direction * std::min(tx, ty);
 }
 
+glm::mat4 CanvasToWorld(const Canvas& canvas) {
+    const glm::vec2 half = canvas.Size() * 0.5f;
+    return glm::translate(canvas.GetNode().LocalToWorld(), glm::vec3(-half, 0.f));
+}
+
+void CanvasesIn(const World& world, CanvasRenderMode mode, std::vector<Canvas*>& out) {
+    world.FindComponents(out);
+    std::erase_if(
+        out, [mode](const Canvas* c) { return c->renderMode != mode || !c->GetNode().IsActiveInTree(); });
+}
+
 }  // namespace
 
 void UiDrawList::Clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    _canvasToWorld = glm::mat4(1.f);
 }
 
 std::uint32_t UiDrawList::BeginShape(const std::string& texture, std::uint32_t indexCount) {
-    if (commands.empty() || commands.back().texture != texture) {
-        commands.push_back(UiDrawCommand{texture, static_cast<std::uint32_t>(indices.size()), 0});
+    if (commands.empty() || commands.back().texture != texture ||
+        commands.back().canvasToWorld != _canvasToWorld) {
+        commands.push_back(
+            UiDrawCommand{texture, static_cast<std::uint32_t>(indices.size()), 0, _canvasToWorld});
     }
     commands.back().indexCount += indexCount;
     return static_cast<std::uint32_t>(vertices.size());
@@ -94,13 +110,27 @@ void UiDrawList::AddRadial(const UiRect& rect, float fill, const Color& color, c
 void UiDrawList::Build(const World& world) {
     Clear();
     std::vector<Canvas*> canvases;
-    world.FindComponents(canvases);
-    std::erase_if(canvases, [](const Canvas* c) { return c->renderMode != CanvasRenderMode::ScreenSpace; });
+    CanvasesIn(world, CanvasRenderMode::ScreenSpace, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases) {
         AddCanvas(*canvas);
     }
+}
+
+void UiDrawList::BuildWorldSpace(const World& world, const glm::vec3& eye) {
+    Clear();
+    std::vector<Canvas*> canvases;
+    CanvasesIn(world, CanvasRenderMode::WorldSpace, canvases);
+    const auto farther = [&eye](const Canvas* a, const Canvas* b) {
+        return glm::distance(a->GetNode().Position(), eye) > glm::distance(b->GetNode().Position(), eye);
+    };
+    std::stable_sort(canvases.begin(), canvases.end(), farther);
+    for (const Canvas* canvas : canvases) {
+        _canvasToWorld = CanvasToWorld(*canvas);
+        AddCanvas(*canvas);
+    }
+    _canvasToWorld = glm::mat4(1.f);
 }
 
 void UiDrawList::AddCanvas(const Canvas& canvas) {

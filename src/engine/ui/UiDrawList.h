@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
 
@@ -28,11 +30,16 @@ struct UiDrawCommand {
     std::string texture;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
+    glm::mat4 canvasToWorld{1.f};  // world-space canvases: canvas units to the world; identity on screen
 };
 
-// The screen-space UI of a frame as triangles, for the renderer's overlay pass: canvases from the
-// lowest sorting order up, graphics in tree order, so later ones cover earlier ones. Consecutive
-// graphics with the same texture share one command.
+// The UI of a frame as triangles, for the renderer's overlay pass: canvases from the lowest sorting
+// order up, graphics in tree order, so later ones cover earlier ones. Consecutive graphics of one
+// canvas with the same texture share one command.
+//
+// A world-space canvas is laid out exactly like a screen one, in its own canvas units, and stands in
+// its node's x/y plane with its centre on the node (`canvasToWorld`); its text reads the right way
+// round to a camera looking along the node's forward axis, as a billboard turns it.
 class UiDrawList {
 public:
     static constexpr const char* kFontAtlas = "<font>";
@@ -43,6 +50,9 @@ public:
 
     void Clear();
     void Build(const World& world);  // clears, then adds every screen-space canvas
+    // Clears, then adds every world-space canvas, the farthest from `eye` first so that nearer panels
+    // blend over farther ones.
+    void BuildWorldSpace(const World& world, const glm::vec3& eye);
 
     // ---- Shapes --------------------------------------------------------------------
     void AddQuad(const glm::vec2& min, const glm::vec2& max, const glm::vec2& uvMin, const glm::vec2& uvMax,
@@ -55,6 +65,8 @@ private:
     void AddImage(const Image& image, const UiRect& rect, float alpha);
     void AddText(const Text& text, const UiRect& rect, float alpha, float scale);
     std::uint32_t BeginShape(const std::string& texture, std::uint32_t indexCount);
+
+    glm::mat4 _canvasToWorld{1.f};  // of the canvas being added
 };
 
 }  // namespace engine

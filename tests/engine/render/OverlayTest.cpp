@@ -1,0 +1,212 @@
+#include <memory>
+
+#include "GlFixture.h"
+#include "engine/debug/DebugPanel.h"
+#include "engine/debug/DebugPanelView.h"
+#include "engine/render/DebugPanelPass.h"
+#include "engine/render/UiOverlayPass.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace render_test {
+namespace {
+
+using engine::Canvas;
+using engine::Color;
+using engine::Image;
+using engine::Node;
+
+// The UI pass over a world with no camera, unless a test adds one. Canvases are designed at the
+// target's own size, so one canvas unit is one pixel.
+class OverlayTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ui = std::make_unique<engine::UiOverlayPass>(test.GetWorld(), renderer->Textures());
+        ASSERT_TRUE(ui->Ok()) << ui->Error();
+        renderer->AddOverlay(*ui, engine::UiOverlayPass::kOrder);
+    }
+    void TearDown() override {
+        if (ui) {
+            renderer->RemoveOverlay(*ui);
+        }
+    }
+
+    Node& AddCanvas(const char* name, int sortingOrder = 0) {
+        Node& node = test.CreateNode(name);
+        Canvas& canvas = node.AddComponent<Canvas>();
+        canvas.referenceResolution = {kWidth, kHeight};
+        canvas.sortingOrder = sortingOrder;
+        node.AddComponent<engine::RectTransform>();
+        return node;
+    }
+    // A child rectangle with its lower-left corner at `min`, from the canvas's lower-left corner.
+    static Node& AddRect(Node& parent, const char* name, glm::vec2 min, glm::vec2 size) {
+        Node& node = parent.CreateChild(name);
+        auto& rect = node.AddComponent<engine::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0.f, 0.f};
+        rect.anchoredPosition = min;
+        rect.sizeDelta = size;
+        return node;
+    }
+    static Image& AddImage(Node& parent, const char* name, glm::vec2 min, glm::vec2 size, Color color) {
+        Image& image = AddRect(parent, name, min, size).AddComponent<Image>();
+        image.color = color;
+        return image;
+    }
+
+    std::unique_ptr<engine::UiOverlayPass> ui;
+};
+
+int Brightness(const Rgb& pixel) {
+    return pixel.r + pixel.g + pixel.b;
+}
+
+int LitPixels(const engine::RgbaImage& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            lit += Brightness(PixelAt(image, x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// Counts the lit pixels inside and outside the rectangle [min, max) of the picture.
+struct LitCount {
+    int inside = 0;
+    int outside = 0;
+};
+LitCount CountLit(const engine::RgbaImage& image, glm::ivec2 min, glm::ivec2 max) {
+    LitCount count;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (Brightness(PixelAt(image, x, y)) > 0) {
+                const bool in = x >= min.x && x < max.x && y >= min.y && y < max.y;
+                ++(in ? count.inside : count.outside);
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(OverlayTest, AnImageFillsItsRectangleInItsColourAndNothingElse) {
+    Node& canvas = AddCanvas("Hud");
+    AddImage(canvas, "Badge", {10.f, 20.f}, {30.f, 40.f}, {1.f, 0.f, 0.f, 1.f});
+
+    const engine::RgbaImage image = Frame();
+
+    const Rgb inside = PixelAt(image, 25, 40);
+    EXPECT_GT(inside.r, 250);
+    EXPECT_EQ(inside.g + inside.b, 0);
+    const LitCount lit = CountLit(image, {10, 20}, {40, 60});
+    EXPECT_EQ(lit.inside, 30 * 40) << "every pixel of the rectangle";
+    EXPECT_EQ(lit.outside, 0);
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1);
+}
+
+TEST_F(OverlayTest, TextDrawsGlyphsInsideItsRectangleOnly) {
+    Node& canvas = AddCanvas("Hud");
+    auto& label = AddRect(canvas, "Money", {5.f, 60.f}, {80.f, 40.f}).AddComponent<engine::Text>();
+    label.text = "250";
+    label.fontSize = 24.f;
+
+    const engine::RgbaImage image = Frame();
+
+    const LitCount lit = CountLit(image, {5, 60}, {85, 100});
+    EXPECT_GT(lit.inside, 60) << "three digits' worth of strokes";
+    EXPECT_EQ(lit.outside, 0);
+    EXPECT_LT(lit.inside, 80 * 40 / 2) << "glyphs, not a filled box: the atlas's coverage is the alpha";
+}
+
+TEST_F(OverlayTest, ACanvasGroupsAlphaDimsWhatIsBelowIt) {
+    Node& canvas = AddCanvas("Hud");
+    Node& panel = AddRect(canvas, "Panel", {0.f, 0.f}, {kWidth, kHeight});
+    panel.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    AddImage(panel, "Fill", {0.f, 0.f}, {kWidth, kHeight}, {1.f, 1.f, 1.f, 1.f});
+
+    const Rgb centre = Centre(Frame());
+
+    EXPECT_NEAR(centre.r, 128, 2) << "half of white over black";
+    EXPECT_NEAR(centre.g, 128, 2);
+}
+
+TEST_F(OverlayTest, AHigherSortingOrderIsDrawnOverALowerOne) {
+    Node& top = AddCanvas("Top", 1);  // made first, so only the order can put it on top
+    AddImage(top, "Red", {0.f, 0.f}, {60.f, 60.f}, {1.f, 0.f, 0.f, 1.f});
+    Node& bottom = AddCanvas("Bottom", 0);
+    AddImage(bottom, "Blue", {30.f, 30.f}, {60.f, 60.f}, {0.f, 0.f, 1.f, 1.f});
+
+    const engine::RgbaImage image = Frame();
+
+    const Rgb overlap = PixelAt(image, 45, 45);
+    EXPECT_GT(overlap.r, 250);
+    EXPECT_EQ(overlap.b, 0);
+    EXPECT_GT(PixelAt(image, 80, 80).b, 250) << "the lower canvas shows where the upper one is not";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1) << "plain colour on both canvases: one command, in order";
+}
+
+// A green panel 3 m by 0.5 m standing at `z` in front of a camera at z = -4, with a red 1 m box at the
+// origin: behind the box, the box hides its middle; in front, the panel covers the box.
+struct WorldPanelCase {
+    float z;
+    bool middleGreen;
+};
+
+class WorldPanelTest : public OverlayTest, public ::testing::WithParamInterface<WorldPanelCase> {};
+
+TEST_P(WorldPanelTest, AWorldSpaceCanvasMeetsTheScenesDepth) {
+    const engine::Camera& camera = AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
+    auto& box = AddMesh(engine::MeshRenderer::kBox, {0.f, 0.f, 0.f}, {1.f, 0.f, 0.f, 1.f});
+    box.GetMaterial().SetShader(engine::ShaderKind::Unlit);
+    Node& node = AddCanvas("PriceTag");
+    Canvas& canvas = *node.GetComponent<Canvas>();
+    canvas.renderMode = engine::CanvasRenderMode::WorldSpace;
+    canvas.worldSize = {300.f, 50.f};
+    node.SetPosition({0.f, 0.f, GetParam().z});
+    node.SetLocalScale(glm::vec3(0.01f));  // a canvas unit is a centimetre
+    AddImage(node, "Back", {0.f, 0.f}, {300.f, 50.f}, {0.f, 1.f, 0.f, 1.f});
+
+    const engine::RgbaImage image = Frame();
+
+    const Rgb middle = Centre(image);
+    EXPECT_EQ(middle.g > 200, GetParam().middleGreen);
+    EXPECT_EQ(middle.r > 200, !GetParam().middleGreen);
+    const glm::vec3 end = camera.WorldToScreenPoint({1.3f, 0.f, GetParam().z});
+    EXPECT_GT(PixelAt(image, static_cast<int>(end.x), static_cast<int>(end.y)).g, 200)
+        << "beside the box the panel shows";
+    const glm::vec3 above = camera.WorldToScreenPoint({1.3f, 0.4f, GetParam().z});
+    EXPECT_EQ(Brightness(PixelAt(image, static_cast<int>(above.x), static_cast<int>(above.y))), 0)
+        << "and only within its 0.5 m";
+}
+
+INSTANTIATE_TEST_SUITE_P(BehindAndInFront, WorldPanelTest,
+                         ::testing::Values(WorldPanelCase{1.f, false}, WorldPanelCase{-1.f, true}));
+
+TEST_F(GlTest, TheDebugPanelDrawsWhenOpenAndNothingWhenClosed) {
+    engine::DebugPanelView view;
+    engine::DebugPanelPass pass(test.GetWorld(), view, renderer->Textures());
+    ASSERT_TRUE(pass.Ok()) << pass.Error();
+    renderer->AddOverlay(pass, engine::DebugPanelPass::kOrder);
+
+    EXPECT_EQ(LitPixels(Frame()), 0);
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 0);
+
+    test.GetWorld().Service<engine::DebugPanel>().Toggle();
+    const engine::RgbaImage open = Frame();
+    EXPECT_GT(LitPixels(open), kWidth * kHeight / 4) << "the panel's window covers the top of the screen";
+    EXPECT_GT(renderer->LastFrame().drawCalls, 0);
+
+    test.GetWorld().Service<engine::DebugPanel>().Toggle();
+    EXPECT_EQ(LitPixels(Frame()), 0) << "closed again";
+    renderer->RemoveOverlay(pass);
+}
+
+}  // namespace
+}  // namespace render_test
