@@ -22,6 +22,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/SpriteRenderer.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ namespace {
 constexpr float kShadowHalfExtent = 22.f;  // m around the camera's focus that casts and takes shadows
 constexpr float kShadowDepth = 120.f;      // m from the light's near plane to its far one
 constexpr float kFocusDistance = 20.f;     // m ahead of a camera that does not look at the ground
+constexpr const char* kSpriteMesh = "Quad";
 const glm::vec3 kDefaultSunDirection = glm::normalize(glm::vec3(-0.35f, -1.f, 0.55f));
 const Color kDefaultAmbient{0.35f, 0.38f, 0.5f, 1.f};
 const Color kNoCameraClear{0.f, 0.f, 0.f, 1.f};
@@ -59,14 +61,15 @@ float ArcDegrees(const Material& material) {
     return std::isfinite(arc) ? arc : 0.f;
 }
 
-InstanceData InstanceFor(const MeshRenderer& renderer, const Material& material, const glm::vec3& ambient) {
+InstanceData InstanceFor(const Node& node, const Material& material, bool receivesShadows,
+                         const glm::vec3& ambient) {
     InstanceData instance;
-    instance.model = renderer.GetNode().LocalToWorld();
+    instance.model = node.LocalToWorld();
     const Color color = material.MainColor();
     instance.color = Rgba(color);
     instance.colorDim = material.HasColor(Material::kColorDim) ? Rgba(material.GetColor(Material::kColorDim))
                                                                : glm::vec4(Rgb(color) * ambient, color.a);
-    instance.params = {ArcDegrees(material), renderer.ReceivesShadows() ? 1.f : 0.f, 0.f, 0.f};
+    instance.params = {ArcDegrees(material), receivesShadows ? 1.f : 0.f, 0.f, 0.f};
     return instance;
 }
 
@@ -179,10 +182,28 @@ void Renderer::Gather(const Camera& camera, const glm::vec3& ambient) {
         const Material& material = found ? *found : kDefaultMaterial;
         const BatchKey key{mesh, material.Shader(), material.Texture(), material.IsTransparent(),
                            renderer->CastsShadows()};
-        _queue.Add(key, InstanceFor(*renderer, material, ambient),
+        _queue.Add(key, InstanceFor(renderer->GetNode(), material, renderer->ReceivesShadows(), ambient),
                    glm::distance(renderer->GetNode().Position(), eye));
     }
+    GatherSprites(eye, ambient);
     _queue.Sort();
+}
+
+// Sprites are unit quads facing their node's back (-z), like a canvas: markers and progress rings.
+// They neither cast nor take shadows.
+void Renderer::GatherSprites(const glm::vec3& eye, const glm::vec3& ambient) {
+    std::vector<SpriteRenderer*> sprites;
+    _world.FindComponents(sprites);
+    const GpuMesh* quad = MeshNamed(kSpriteMesh).mesh.get();
+    for (const SpriteRenderer* sprite : sprites) {
+        if (!sprite->GetNode().IsActiveInTree()) {
+            continue;
+        }
+        const Material& material = sprite->GetMaterial();
+        const BatchKey key{quad, material.Shader(), material.Texture(), material.IsTransparent(), false};
+        _queue.Add(key, InstanceFor(sprite->GetNode(), material, false, ambient),
+                   glm::distance(sprite->GetNode().Position(), eye));
+    }
 }
 
 Renderer::Sun Renderer::FindSun() const {

@@ -49,10 +49,10 @@ public:
 };
 
 // Draws the world's scene with its first active camera, in the render phase of every frame: a shadow
-// map from the first directional light, then every active MeshRenderer grouped into instanced draws
-// by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged, then the
-// overlay passes. One per world, made as a world service while a GL context is current; the context
-// must outlive it.
+// map from the first directional light, then every active MeshRenderer and SpriteRenderer grouped into
+// instanced draws by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged, then
+// the overlay passes. One per world, made as a world service while a GL context is current; the context must
+// outlive it.
 class Renderer : public FrameSystem {
 public:
     explicit Renderer(World& world);
@@ -100,6 +100,7 @@ private:
     const LoadedMesh& MeshNamed(const std::string& name);
     const GpuMesh* MeshFor(MeshRenderer& renderer);
     void Gather(const Camera& camera, const glm::vec3& ambient);
+    void GatherSprites(const glm::vec3& eye, const glm::vec3& ambient);
     Sun FindSun() const;
     glm::mat4 LightViewProjection(const Camera& camera, const Sun& sun) const;
     void DrawShadows(const glm::mat4& lightViewProjection);

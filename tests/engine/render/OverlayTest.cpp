@@ -155,6 +155,7 @@ TEST_F(OverlayTest, AHigherSortingOrderIsDrawnOverALowerOne) {
 // A green panel 3 m by 0.5 m standing at `z` in front of a camera at z = -4, with a red 1 m box at the
 // origin: behind the box, the box hides its middle; in front, the panel covers the box.
 struct WorldPanelCase {
+    const char* name;
     float z;
     bool middleGreen;
 };
@@ -186,8 +187,12 @@ TEST_P(WorldPanelTest, AWorldSpaceCanvasMeetsTheScenesDepth) {
         << "and only within its 0.5 m";
 }
 
-INSTANTIATE_TEST_SUITE_P(BehindAndInFront, WorldPanelTest,
-                         ::testing::Values(WorldPanelCase{1.f, false}, WorldPanelCase{-1.f, true}));
+INSTANTIATE_TEST_SUITE_P(Depths, WorldPanelTest,
+                         ::testing::Values(WorldPanelCase{"BehindTheBox", 1.f, false},
+                                           WorldPanelCase{"InFrontOfTheBox", -1.f, true}),
+                         [](const ::testing::TestParamInfo<WorldPanelCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(GlTest, TheDebugPanelDrawsWhenOpenAndNothingWhenClosed) {
     engine::DebugPanelView view;

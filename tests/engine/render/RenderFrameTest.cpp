@@ -5,6 +5,7 @@
 #include "engine/content/ContentFixture.h"
 #include "engine/core/MathUtils.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/SpriteRenderer.h"
 
 namespace render_test {
 namespace {
@@ -149,6 +150,29 @@ TEST_P(RingTest, FillsClockwiseFromTheTopByItsArc) {
               GetParam().topRightFilled);
     EXPECT_EQ(PixelAt(image, static_cast<int>(topLeft.x), static_cast<int>(topLeft.y)).g > 100,
               GetParam().topLeftFilled);
+}
+
+TEST_F(GlTest, SpriteRenderersAreDrawnEachWithItsOwnRingArc) {
+    AddCamera({0.f, 0.f, -3.f}, {0.f, 0.f, 0.f});
+    auto addRing = [this](float x, float arc) {
+        engine::Node& node = test.CreateNode("Ring");
+        node.SetPosition({x, 0.f, 0.f});
+        engine::Material& material = node.AddComponent<engine::SpriteRenderer>().GetMaterial();
+        material.SetShader(engine::ShaderKind::Ring);
+        material.SetMainColor({0.f, 1.f, 0.f, 1.f});
+        material.SetFloat(Material::kArc, arc);
+    };
+    addRing(-0.6f, 360.f);
+    addRing(0.6f, 0.f);
+
+    const engine::RgbaImage image = Frame();
+
+    const engine::Camera& camera = *engine::Camera::Main();
+    const glm::vec3 full = camera.WorldToScreenPoint({-0.6f, 0.1f, 0.f});
+    const glm::vec3 empty = camera.WorldToScreenPoint({0.6f, 0.1f, 0.f});
+    EXPECT_GT(PixelAt(image, static_cast<int>(full.x), static_cast<int>(full.y)).g, 200);
+    EXPECT_EQ(PixelAt(image, static_cast<int>(empty.x), static_cast<int>(empty.y)).g, 0);
+    EXPECT_EQ(renderer->LastFrame().instances, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arcs, RingTest,
