@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "engine/content/ContentFixture.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/services/GameStartup.h"
+#include "items/TransferTrigger.h"
+#include "items/TransportableStorage.h"
+#include "unlockables/UnlockableSinkObject.h"
+
+namespace scenario_test {
+
+using namespace Ostravine::Lite;
+
+inline constexpr float kFrame = 0.02f;
+
+// The shipped game, started the way the executable starts it, on a data directory of its own, and
+// played as a new player plays it: the start screen's button is tapped before the joystick walks.
+class GameScene : public ::testing::Test {
+protected:
+    virtual void OnWorldMade(engine::World&) {}  // before the game starts in it
+
+    void SetUp() override {
+        char pattern[] = "/tmp/nightfarm-scenario-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dataDir = pattern;
+        ASSERT_TRUE(engine::Device::OpenDataDirectory(_dataDir.string()).Ok());
+        StartGame();
+    }
+    void TearDown() override {
+        std::string complaints;
+        for (const engine::LogCapture::Line& line : _quiet.capture.Lines()) {
+            if (line.level == engine::LogLevel::Error || line.level == engine::LogLevel::Warning) {
+                complaints += line.text + "\n";
+            }
+        }
+        EXPECT_EQ(complaints, "") << "the game scene logged errors or warnings";
+        _world.reset();
+        std::filesystem::remove_all(_dataDir);
+    }
+
+    void StartGame() {
+        if (_world) {
+            _world->Quit();
+        }
+        _world.reset();
+        _world.emplace();
+        OnWorldMade(*_world);
+        Bootstrap::GameStartup::Begin(*_world);
+        for (int frame = 0; frame < 400 && !GameActive(); ++frame) {
+            Step();
+        }
+        ASSERT_TRUE(GameActive()) << "the game scene never became active";
+        Step();  // its Starts
+        ASSERT_NO_FATAL_FAILURE(TapToPlay());
+    }
+    // A finger down and up on the middle of the start screen's button, as a player taps it.
+    void TapToPlay() {
+        engine::Node* button = Game().Find("Game/UI/StartScreen/PlayButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsActiveInTree()) << "a new player's game opens on the start screen";
+        const glm::vec2 at = OnScreen(*button);
+        const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
+        Play("0 down 0 " + where + "\n0.1 up 0 " + where, "tap to play");
+        Seconds(0.2);
+        ASSERT_FALSE(button->IsActiveInTree()) << "the tap on the button did not start the game";
+        ASSERT_TRUE(Game().Find("Game/UI/GameScreen")->IsActiveInTree());
+    }
+    // The middle of a widget of the game's screen-space canvas, in screen pixels.
+    glm::vec2 OnScreen(engine::Node& widget) {
+        const engine::Canvas& canvas = *Game().Find("Game/UI")->GetComponent<engine::Canvas>();
+        return canvas.CanvasToScreen(widget.GetComponent<engine::RectTransform>()->CanvasRect().Center());
+    }
+
+    bool GameActive() {
+        auto& scenes = _world->Service<engine::SceneManager>();
+        return scenes.FindScene(kGame) && scenes.ActiveScene() == scenes.FindScene(kGame);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            _world->Frame(kFrame);
+        }
+    }
+    void Seconds(double seconds) { Step(static_cast<int>(seconds / kFrame + 0.5)); }
+    // One finger held on the joystick, dragged towards (dx, dy) pixels, lifted after `seconds`.
+    void Walk(int dx, int dy, double seconds) {
+        Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(540 + dx, 600 + dy) + "\n" +
+                 std::to_string(seconds) + " up 0 " + At(540 + dx, 600 + dy),
+             "walk");
+        Seconds(seconds + 0.1);
+    }
+    // Timed touches on the screen of the run, from now on.
+    void Play(const std::string& events, const std::string& name) {
+        const std::string screen = "screen " + std::to_string(_screen.x) + " " + std::to_string(_screen.y);
+        _world->Service<engine::ScriptedInput>().Play(engine::ParseInputScript(screen + "\n" + events, name));
+    }
+    // A spot given on a 1080 x 1920 phone, on the screen of the run.
+    std::string At(float x, float y) const {
+        return std::to_string(x * _screen.x / 1080.f) + " " + std::to_string(y * _screen.y / 1920.f);
+    }
+
+    engine::Scene& Game() { return *_world->Service<engine::SceneManager>().FindScene(kGame); }
+    template <class T>
+    T& Get(const std::string& path) {
+        engine::Node* node = Game().Find(path);
+        if (!node) {
+            throw std::runtime_error("no node " + path + " in the game scene");
+        }
+        return *node->GetComponent<T>();
+    }
+    TransportableStorage& Back() { return Get<TransportableStorage>("Game/Vampire"); }
+    GameManager& Manager() { return Get<GameManager>("Game/Managers"); }
+    UnlockableSinkObject& Sink(const std::string& name) {
+        return Get<UnlockableSinkObject>("Game/Sinks/" + name);
+    }
+    int InTheAir(const std::string& name) {
+        return Get<TransferTrigger>("Game/Sinks/" + name).QueuedSinkFlights();
+    }
+
+    // East into the crypt gate's trigger with the five drops of the pile on the back, standing there
+    // until the gate opens. At every frame each item is on the back, in the air or delivered, and the
+    // money is the blood on the back.
+    void PayTheGate(std::string& trace) {
+        Walk(150, 0, 0.8);
+        for (int frame = 0; frame < 60 && Sink("CryptGate").CurrentState() != UnlockableState::Unlocked;
+             ++frame) {
+            trace += Line("CryptGate");
+            const int delivered = Sink("CryptGate").CollectedResources();
+            ASSERT_EQ(Back().Count() + delivered + InTheAir("CryptGate"), 5)
+                << "an item appeared or vanished\n"
+                << trace;
+            ASSERT_EQ(Manager().Money(), Back().Count()) << "money is the blood on the back\n" << trace;
+            Step();
+        }
+        trace += Line("CryptGate");
+        ASSERT_EQ(Sink("CryptGate").CurrentState(), UnlockableState::Unlocked) << trace;
+        ASSERT_EQ(Sink("CryptGate").CollectedResources(), 3) << trace;
+        EXPECT_EQ(Back().Count(), 2) << trace;
+        EXPECT_EQ(Manager().Money(), 2) << trace;
+    }
+    glm::vec3 Feet() { return Game().Find("Game/Vampire")->Position(); }
+
+    // One line a person can read: where the vampire is and what each side of a payment holds.
+    std::string Line(const std::string& sink) {
+        const glm::vec3 at = Game().Find("Game/Vampire")->Position();
+        return "t " + std::to_string(_world->Clock().time).substr(0, 5) + "  at (" +
+               std::to_string(at.x).substr(0, 5) + ", " + std::to_string(at.z).substr(0, 5) + ")  money " +
+               std::to_string(Manager().Money()) + "  back " + std::to_string(Back().Count()) + "  " + sink +
+               " delivered " + std::to_string(Sink(sink).CollectedResources()) + " in the air " +
+               std::to_string(InTheAir(sink)) + " state " +
+               std::to_string(static_cast<int>(Sink(sink).CurrentState())) + "\n";
+    }
+
+    static constexpr int kGame = Bootstrap::GameStartup::kGameScene;
+    // The east face of the blood well's trigger plus the vampire's radius: east of it, they no longer touch.
+    static constexpr float kWellTriggerEast = -5.f + 1.25f + 0.5f;
+    glm::vec2 _screen{1080.f, 1920.f};  // pixels the touches and the UI are on
+    content_test::QuietLog _quiet;
+    std::filesystem::path _dataDir;
+    std::optional<engine::World> _world;
+};
+
+}  // namespace scenario_test
