@@ -4,13 +4,12 @@
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 
-void MoneyDisplayText::OnCreate() {
+// Injection reaches a counter on a screen that is still hidden, before its first activation, so the
+// label is looked up here rather than at creation.
+void MoneyDisplayText::Construct(GameManager& gameManager) {
     if (!_moneyText) {
         _moneyText = GetComponent<engine::Text>();
     }
-}
-
-void MoneyDisplayText::Construct(GameManager& gameManager) {
     _gameManager = &gameManager;
     gameManager.OnMoneyChanged.Subscribe(this, &MoneyDisplayText::OnMoneyChanged);
     _text.emplace(_moneyText.Get(), "{0}");

@@ -19,7 +19,6 @@ public:
     void Construct(GameManager& gameManager);
     void OnMoneyChanged(int money);
 
-    void OnCreate() override;
     void OnDestroy() override;
 
     static void Describe(engine::TypeInfo<MoneyDisplayText>& t);

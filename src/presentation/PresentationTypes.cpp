@@ -7,6 +7,7 @@
 #include "presentation/ParticlePooler.h"
 #include "presentation/ParticlePoolerInstaller.h"
 #include "presentation/PlayerMoneyDisplay.h"
+#include "presentation/PriceTag.h"
 #include "presentation/ProgressView.h"
 #include "presentation/ScaleAnimations.h"
 #include "presentation/ShowFps.h"
@@ -29,6 +30,7 @@ void RegisterPresentationTypes() {
     engine::RegisterComponentType<ProgressView>("ProgressView");
     engine::RegisterComponentType<MoneyDisplayText>("MoneyDisplayText");
     engine::RegisterComponentType<PlayerMoneyDisplay>("PlayerMoneyDisplay");
+    engine::RegisterComponentType<PriceTag>("PriceTag");
     engine::RegisterComponentType<BillBoard>("BillBoard");
     engine::RegisterComponentType<WorldPositionTracker>("WorldPositionTracker");
     engine::RegisterComponentType<ShowFps>("ShowFps");

@@ -110,6 +110,22 @@ TEST_F(MoneyCounter, ShowsTheStartingBalanceAtOnceThenCountsToEachNewOneInASecon
     EXPECT_NE(counted[40], "250");  // still counting after 0.8 s
 }
 
+TEST(MoneyCounterOnAHiddenScreen, ShowsTheBalanceWhenInjectedBeforeItsScreenWasEverShown) {
+    engine::testing::TestWorld world;
+    GameManager& gameManager = world.CreateNode("GameManager").AddComponent<GameManager>();
+    gameManager.SetMoney(40);
+    Node& screen = world.CreateNode("GameScreen");
+    screen.SetActive(false);
+    Node& label = screen.CreateChild("Money");
+    engine::Text& text = label.AddComponent<engine::Text>();
+    MoneyDisplayText& display = label.AddComponent<MoneyDisplayText>();
+
+    display.Construct(gameManager);
+    screen.SetActive(true);
+    world.Step();
+    EXPECT_EQ(text.GetText(), "40");
+}
+
 TEST_F(MoneyCounter, ANewBalanceStopsTheCountStillRunning) {
     display->Construct(gameManager);
     display->OnMoneyChanged(1000);

@@ -18,6 +18,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/Text.h"
 #include "framework/services/GameStartup.h"
 #include "items/TransferTrigger.h"
 #include "items/TransportableStorage.h"
@@ -152,6 +154,17 @@ protected:
         ASSERT_EQ(Sink("CryptGate").CollectedResources(), 3) << trace;
         EXPECT_EQ(Back().Count(), 2) << trace;
         EXPECT_EQ(Manager().Money(), 2) << trace;
+    }
+    // What the HUD and a sink's gauge show a player.
+    std::string TextOf(const std::string& path) { return Get<engine::Text>(path).GetText(); }
+    std::string MoneyShown() { return TextOf("Game/UI/GameScreen/Money/Amount"); }
+    std::string PriceShown(const std::string& sink) {
+        return TextOf("Game/Sinks/" + sink + "/Closed/Gauge/Price/Label");
+    }
+    float ArcShown(const std::string& sink) {
+        return Get<engine::SpriteRenderer>("Game/Sinks/" + sink + "/Closed/Gauge/Fill")
+            .GetMaterial()
+            .GetFloat("_Arc2");
     }
     glm::vec3 Feet() { return Game().Find("Game/Vampire")->Position(); }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "presentation/MoneyDisplayText.h"
 #include "scenarios/GameSceneFixture.h"
 
 namespace scenario_test {
@@ -18,17 +19,24 @@ TEST_F(GameScene, TheVampireCollectsThePileAndPaysTheFirstSinkUntilItOpensAndRev
     std::string trace;
     ASSERT_EQ(Sink("CryptGate").CurrentState(), UnlockableState::Locked);
     ASSERT_EQ(Sink("BloodWell").CurrentState(), UnlockableState::Hidden);
+    EXPECT_EQ(MoneyShown(), "0");
+    EXPECT_EQ(PriceShown("CryptGate"), "3");
+    EXPECT_EQ(ArcShown("CryptGate"), 0.f);
 
     Walk(0, 150, 1.3);  // north, through the pile
     trace += Line("CryptGate");
     ASSERT_EQ(Back().Count(), 5) << trace;
     EXPECT_EQ(Manager().Money(), 5) << trace;
+    EXPECT_EQ(TextOf("Game/UI/GameScreen/Carried"), "5") << trace;
+    Seconds(MoneyDisplayText::kCountSeconds);
+    EXPECT_EQ(MoneyShown(), "5") << "the counter counted up to the balance\n" << trace;
 
     ASSERT_NO_FATAL_FAILURE(PayTheGate(trace));
     EXPECT_EQ(Sink("CryptGate").CurrentState(), UnlockableState::Unlocked) << trace;
     EXPECT_EQ(Sink("BloodWell").CurrentState(), UnlockableState::Locked) << "opening one reveals the next\n"
                                                                          << trace;
     EXPECT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Hidden) << trace;
+    EXPECT_EQ(PriceShown("BloodWell"), "6") << "a revealed sink shows its whole price";
 
     Seconds(1.0);  // still standing in the open gate's trigger
     trace += Line("CryptGate");
@@ -86,6 +94,10 @@ TEST_F(GameScene, ARestartMidPaymentRestoresTheDeliveredCountsAndTheStatesAndThe
     EXPECT_EQ(Sink("BloodWell").CollectedResources(), delivered) << trace;
     EXPECT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Hidden) << trace;
     EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
+    EXPECT_EQ(PriceShown("BloodWell"), std::to_string(6 - delivered)) << "what is still missing";
+    EXPECT_FLOAT_EQ(ArcShown("BloodWell"), 360.f * static_cast<float>(delivered) / 6.f) << trace;
+    EXPECT_EQ(MoneyShown(), std::to_string(Manager().Money()))
+        << "a restarted scene shows its balance at once";
 
     // The west pile, then the well until it opens on what it still lacked, revealing the roost.
     Walk(-150, 0, 0.85);  // to x = -5
