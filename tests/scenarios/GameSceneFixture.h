@@ -36,6 +36,7 @@ inline constexpr float kFrame = 0.02f;
 class GameScene : public ::testing::Test {
 protected:
     virtual void OnWorldMade(engine::World&) {}  // before the game starts in it
+    virtual void OnWorldGone() {}                // after the world of a run was destroyed
 
     void SetUp() override {
         char pattern[] = "/tmp/nightfarm-scenario-XXXXXX";
@@ -53,6 +54,7 @@ protected:
         }
         EXPECT_EQ(complaints, "") << "the game scene logged errors or warnings";
         _world.reset();
+        OnWorldGone();
         std::filesystem::remove_all(_dataDir);
     }
 
@@ -61,6 +63,7 @@ protected:
             _world->Quit();
         }
         _world.reset();
+        OnWorldGone();
         _world.emplace();
         OnWorldMade(*_world);
         Bootstrap::GameStartup::Begin(*_world);
@@ -93,7 +96,7 @@ protected:
         auto& scenes = _world->Service<engine::SceneManager>();
         return scenes.FindScene(kGame) && scenes.ActiveScene() == scenes.FindScene(kGame);
     }
-    void Step(int frames = 1) {
+    virtual void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             _world->Frame(kFrame);
         }
