@@ -255,6 +255,10 @@ void SceneManager::Fail(Load& load, const std::string& reason) {
                                  ? Describe(buildIndex)
                                  : Describe(buildIndex) + " ('" + found->second.name + "')";
     LogError("SceneManager: " + what + " failed to load: " + reason + "; the loaded scenes stay as they are");
+    Abandon(load);
+}
+
+void SceneManager::Abandon(Load& load) {
     std::shared_ptr<AsyncOperation> operation = load.operation;
     operation->_done = operation->_failed = true;
     _queue.pop_front();
@@ -316,7 +320,12 @@ void SceneManager::OnSceneDestroyed(Scene& scene) {
     if (IsDormant(scene)) {
         Load& load = *_queue.front();
         load.scene = nullptr;
-        Fail(load, "its scene was unloaded before it activated");
+        // A game that quits while a scene waits to activate simply never shows it: nothing failed.
+        if (_world.IsQuitRequested()) {
+            Abandon(load);
+        } else {
+            Fail(load, "its scene was unloaded before it activated");
+        }
     }
 }
 

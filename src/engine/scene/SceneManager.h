@@ -91,7 +91,8 @@ private:
     std::string BuildTree(const Source& source, Scene& scene);  // empty, or why it failed
     bool Activate(Load& load);
     void FinishActivation();
-    void Fail(Load& load, const std::string& reason);
+    void Fail(Load& load, const std::string& reason);  // logs why, then abandons it
+    void Abandon(Load& load);                          // ends it as failed and drops it from the queue
     void Complete(Load& load);
     void UnloadAllBut(const Scene& kept);
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -10,8 +8,8 @@
 namespace Ostravine::Lite::Bootstrap {
 
 // The splash shown at start-up: it plays for `_length` seconds of game time, then says so through
-// `OnFinished`. Without a window the clock alone runs it. Drawing the title card is the renderer's
-// part: a drawing component on the same node reads `IsPlaying`, `PlaybackTime` and `TitleCard`.
+// `OnFinished`. Without a window the clock alone runs it. What it shows is the UI of its own node (a
+// canvas with the title card), which goes with the start-up scene when the game scene replaces it.
 class SplashScreen : public engine::LogicComponent {
 public:
     engine::Event<> OnFinished;  // once per play, when the length has run out
@@ -21,19 +19,17 @@ public:
     bool IsPlaying() const { return _playing; }
     float Length() const { return _length; }
     double PlaybackTime() const;  // seconds since the play began; 0 when not playing
-    const std::string& TitleCard() const { return _titleCard; }
 
     void OnDeactivate() override { _playing = false; }  // its sequence stops with it
 
     static void Describe(engine::TypeInfo<SplashScreen>& t) {
-        t.Field("_length", &SplashScreen::_length).Field("_titleCard", &SplashScreen::_titleCard);
+        t.Field("_length", &SplashScreen::_length);
     }
 
 private:
     engine::Sequence Co_Play();
 
     float _length = 2.f;     // seconds the splash plays. [Limit: >= 0]
-    std::string _titleCard;  // resource path of the title card image the renderer draws
     bool _playing = false;
     double _startTime = 0.0;
 };

@@ -365,3 +365,33 @@ TEST_F(FileScenes, AMissingOrBrokenFileFailsTheLoadNamingTheFile) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "scene 4 ('Missing') failed to load: there is no scene file"));
     EXPECT_EQ(SceneNames(), Names{"Bootstrap"});
 }
+
+TEST(SceneLoadingAtTheEnd, AHeldLoadCutShortByQuittingFailsQuietlyAndOnlyThen) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "the game quits" : "the world goes without quitting");
+        LogCapture log;
+        engine::SetLogToStderr(false);
+        std::shared_ptr<AsyncOperation> operation;
+        {
+            engine::World world;
+            auto& manager = world.Service<SceneManager>();
+            for (auto [index, name] : {std::pair{0, "Bootstrap"}, {1, "Game"}}) {
+                manager.Register(index, name, [](Scene& scene) { scene.CreateNode("Root"); });
+            }
+            manager.LoadScene(0);
+            operation = manager.LoadSceneAsync(1);
+            operation->allowSceneActivation = false;
+            for (int i = 0; i < 4; ++i) {
+                world.Frame(0.02f);
+            }
+            ASSERT_FALSE(operation->IsDone());
+            if (quit) {
+                world.Quit();
+            }
+        }
+        engine::SetLogToStderr(true);
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_TRUE(operation->Failed());
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "unloaded before it activated"), !quit);
+    }
+}
