@@ -8,17 +8,24 @@
 // The same level with the game's overlays (the UI pass and the closed debug panel's pass) against
 // it without them: a HUD of the game's size (money counter, level bar, the start screen's button and
 // texts, a radial ring) and a world-space price tag with its ring and price over each of 5 sinks.
+//
+// And the shipped game scene itself, started as the game starts on a fresh data directory and shown
+// on its start screen, with its overlays and without them.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/debug/DebugPanelView.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DebugPanelPass.h"
@@ -26,10 +33,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/services/GameStartup.h"
 
 namespace {
 
@@ -220,6 +229,81 @@ void RunFrames(benchmark::State& state, bool withScene) {
     state.counters["meshes"] = static_cast<double>(renderer.LastFrame().instances);
 }
 
+// The shipped game on its start screen, on a data directory of its own; null when it never came up.
+class StartedGame {
+public:
+    StartedGame() {
+        char pattern[] = "/tmp/nightfarm-bench-XXXXXX";
+        if (!mkdtemp(pattern) || !engine::Device::OpenDataDirectory(pattern).Ok()) {
+            return;
+        }
+        _dataDir = pattern;
+        _world.emplace();
+        Ostravine::Lite::Bootstrap::GameStartup::Begin(*_world);
+        auto& scenes = _world->Service<engine::SceneManager>();
+        for (int frame = 0; frame < 400 && !Active(scenes); ++frame) {
+            _world->Frame(1.f / 60);
+        }
+        _world->Frame(1.f / 60);
+    }
+    ~StartedGame() {
+        _world.reset();
+        if (!_dataDir.empty()) {
+            std::filesystem::remove_all(_dataDir);
+        }
+    }
+    engine::World* World() {
+        return _world && Active(_world->Service<engine::SceneManager>()) ? &*_world : nullptr;
+    }
+
+private:
+    static bool Active(engine::SceneManager& scenes) {
+        engine::Scene* game = scenes.FindScene(Ostravine::Lite::Bootstrap::GameStartup::kGameScene);
+        return game && scenes.ActiveScene() == game;
+    }
+
+    std::filesystem::path _dataDir;
+    std::optional<engine::World> _world;
+};
+
+void RunGameFrames(benchmark::State& state, bool withOverlays) {
+    std::string error;
+    if (!SharedWindow(error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    engine::Screen::SetSize(SharedWindow(error)->DrawableWidth(), SharedWindow(error)->DrawableHeight());
+    StartedGame game;
+    engine::World* world = game.World();
+    if (!world) {
+        state.SkipWithError("the game scene never became active");
+        return;
+    }
+    engine::Renderer& renderer = world->Service<engine::Renderer>();
+    engine::UiOverlayPass ui(*world, renderer.Textures());
+    engine::DebugPanelView panelView;
+    engine::DebugPanelPass panel(*world, panelView, renderer.Textures());
+    if (withOverlays) {
+        renderer.AddOverlay(ui, engine::UiOverlayPass::kOrder);
+        renderer.AddOverlay(panel, engine::DebugPanelPass::kOrder);
+    }
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["meshes"] = static_cast<double>(renderer.LastFrame().instances);
+    renderer.RemoveOverlay(panel);
+    renderer.RemoveOverlay(ui);
+}
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    RunGameFrames(state, false);
+}
+void BM_GameSceneFrameWithUi(benchmark::State& state) {
+    RunGameFrames(state, true);
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     RunFrames(state, true);
 }
@@ -233,5 +317,7 @@ void BM_LevelFrameWithUi(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameWithUi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneFrameWithUi)->Unit(benchmark::kMillisecond);
 
 }  // namespace

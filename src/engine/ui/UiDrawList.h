@@ -21,7 +21,7 @@ struct UiRect;
 struct UiVertex {
     glm::vec2 position{0.f};  // screen pixels, origin bottom left, y up
     glm::vec2 uv{0.f};        // sprites: v up from the bottom; the font atlas: v down, as it is stored
-    Color color;              // tint with the canvas groups' alpha applied
+    Color color;              // tint with the canvas groups' alpha applied; straight, not premultiplied
 };
 
 // A run of triangles with one texture: a sprite's resource path, `kFontAtlas` for text, or empty for
