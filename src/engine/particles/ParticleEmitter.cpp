@@ -81,7 +81,8 @@ void ParticleEmitter::Describe(TypeInfo<ParticleEmitter>& t) {
         .Field("startColor", &ParticleEmitter::startColor)
         .Field("endColor", &ParticleEmitter::endColor)
         .Field("gravityModifier", &ParticleEmitter::gravityModifier)
-        .Field("playOnActivate", &ParticleEmitter::playOnActivate);
+        .Field("playOnActivate", &ParticleEmitter::playOnActivate)
+        .Field("texture", &ParticleEmitter::texture);
 }
 
 void RegisterParticleTypes() {

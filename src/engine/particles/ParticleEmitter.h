@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,6 +36,7 @@ public:
     Color endColor{1.f, 1.f, 1.f, 0.f};  ///< Colour at the end of its life.
     float gravityModifier = 0.f;         ///< Share of gravity pulling the particles down.
     bool playOnActivate = true;          ///< Burst every time the node becomes active.
+    std::string texture;                 ///< Image resource path of each particle; empty: a soft dot.
 
     void Emit(int count);  // adds `count` particles at the node's position
     void Play() { Emit(burstCount); }

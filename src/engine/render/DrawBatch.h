@@ -30,6 +30,7 @@ struct BatchKey {
     std::string texture;
     bool transparent = false;
     bool castShadows = true;
+    bool twoSided = false;  ///< seen from behind too: flat sprites
 
     friend auto operator<=>(const BatchKey&, const BatchKey&) = default;
 };

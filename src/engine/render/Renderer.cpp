@@ -18,6 +18,7 @@
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticlePass.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/ShadowMap.h"
@@ -100,6 +101,12 @@ void Renderer::BuildPrograms() {
     _unlit = build("Unlit", shaders::kSceneVertex, shaders::kUnlitFragment);
     _ring = build("Ring", shaders::kSceneVertex, shaders::kRingFragment);
     _depth = build("Depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    std::string error;
+    _particles = std::make_unique<ParticlePass>(error);
+    if (!error.empty() && _error.empty()) {
+        _error = error;
+        LogError(error);
+    }
 }
 
 void Renderer::Step(FramePhase phase) {
@@ -166,11 +173,18 @@ const GpuMesh* Renderer::MeshFor(MeshRenderer& renderer) {
 
 void Renderer::Gather(const Camera& camera, const glm::vec3& ambient) {
     _queue.Clear();
-    std::vector<MeshRenderer*> renderers;
-    _world.FindComponents(renderers);
     const glm::vec3 eye = camera.GetNode().Position();
+    GatherMeshes(eye, ambient);
+    GatherSprites(eye, ambient);
+    _queue.Sort();
+    _particles->Gather(_world, eye);
+}
+
+void Renderer::GatherMeshes(const glm::vec3& eye, const glm::vec3& ambient) {
+    _meshRenderers.clear();
+    _world.FindComponents(_meshRenderers);
     static const Material kDefaultMaterial;
-    for (MeshRenderer* renderer : renderers) {
+    for (MeshRenderer* renderer : _meshRenderers) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
         }
@@ -185,22 +199,22 @@ void Renderer::Gather(const Camera& camera, const glm::vec3& ambient) {
         _queue.Add(key, InstanceFor(renderer->GetNode(), material, renderer->ReceivesShadows(), ambient),
                    glm::distance(renderer->GetNode().Position(), eye));
     }
-    GatherSprites(eye, ambient);
-    _queue.Sort();
 }
 
 // Sprites are unit quads facing their node's back (-z), like a canvas: markers and progress rings.
-// They neither cast nor take shadows.
 void Renderer::GatherSprites(const glm::vec3& eye, const glm::vec3& ambient) {
-    std::vector<SpriteRenderer*> sprites;
-    _world.FindComponents(sprites);
+    _sprites.clear();
+    _world.FindComponents(_sprites);
     const GpuMesh* quad = MeshNamed(kSpriteMesh).mesh.get();
-    for (const SpriteRenderer* sprite : sprites) {
-        if (!sprite->GetNode().IsActiveInTree()) {
+    for (const SpriteRenderer* sprite : _sprites) {
+        if (!sprite->IsActiveAndEnabled()) {
             continue;
         }
+        // A sprite is flat and marks something (a ring on the ground, a sign): it shows from either
+        // side, and neither casts nor takes shadows.
         const Material& material = sprite->GetMaterial();
-        const BatchKey key{quad, material.Shader(), material.Texture(), material.IsTransparent(), false};
+        const BatchKey key{quad, material.Shader(), material.Texture(), material.IsTransparent(), false,
+                           true};
         _queue.Add(key, InstanceFor(sprite->GetNode(), material, false, ambient),
                    glm::distance(sprite->GetNode().Position(), eye));
     }
@@ -261,6 +275,7 @@ void Renderer::RenderFrame() {
         }
         SetFrameUniforms(*camera, sun, lightViewProjection);
         DrawScene();
+        DrawParticles(*camera);
         view.viewProjection = camera->ViewProjection(Screen::Aspect());
         view.cameraPosition = camera->GetNode().Position();
         view.hasCamera = true;
@@ -292,7 +307,8 @@ void Renderer::SetFrameUniforms(const Camera& camera, const Sun& sun, const glm:
     const RenderEnvironment* environment = FirstActive<RenderEnvironment>(_world);
     const glm::mat4 viewProjection = camera.ViewProjection(Screen::Aspect());
     const glm::vec3 eye = camera.GetNode().Position();
-    for (const GlProgram* program : {_lit.get(), _unlit.get(), _ring.get()}) {
+    const GlProgram* const scenePrograms[] = {_lit.get(), _unlit.get(), _ring.get(), &_particles->Program()};
+    for (const GlProgram* program : scenePrograms) {
         program->Use();
         program->Set("uViewProjection", viewProjection);
         program->Set("uLightViewProjection", lightViewProjection);
@@ -330,10 +346,10 @@ void Renderer::DrawScene() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise on screen: see MeshData.
-    glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     for (const DrawBatch& batch : _queue.Batches()) {
+        batch.key.twoSided ? glDisable(GL_CULL_FACE) : glEnable(GL_CULL_FACE);
         const bool blended = batch.key.transparent;
         blended ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -349,6 +365,14 @@ void Renderer::DrawScene() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawParticles(const Camera& camera) {
+    // The camera's own axes as the picture shows them: the rows of its view matrix.
+    const glm::mat4 view = camera.ViewMatrix();
+    const glm::vec3 right{view[0][0], view[1][0], view[2][0]};
+    const glm::vec3 up{view[0][1], view[1][1], view[2][1]};
+    _particles->Draw(right, up, *_textures, _stats);
 }
 
 void Renderer::DrawOverlays(const FrameView& view) {

@@ -18,7 +18,9 @@ namespace engine {
 class Camera;
 class GlProgram;
 class MeshRenderer;
+class ParticlePass;
 class ShadowMap;
+class SpriteRenderer;
 class TextureCache;
 struct MeshData;
 
@@ -28,6 +30,7 @@ struct RenderStats {
     int batches = 0;            ///< Instanced groups of the scene pass.
     std::size_t instances = 0;  ///< Meshes drawn in the scene pass.
     std::size_t triangles = 0;  ///< Triangles of the scene pass.
+    std::size_t particles = 0;  ///< Particles drawn as billboards.
 };
 
 // What a pass drawn after the scene gets to know about the frame.
@@ -50,9 +53,9 @@ public:
 
 // Draws the world's scene with its first active camera, in the render phase of every frame: a shadow
 // map from the first directional light, then every active MeshRenderer and SpriteRenderer grouped into
-// instanced draws by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged, then
-// the overlay passes. One per world, made as a world service while a GL context is current; the context must
-// outlive it.
+// instanced draws by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged,
+// then the live particles as camera-facing billboards, then the overlay passes. One per world, made as a
+// world service while a GL context is current; the context must outlive it.
 class Renderer : public FrameSystem {
 public:
     explicit Renderer(World& world);
@@ -100,12 +103,14 @@ private:
     const LoadedMesh& MeshNamed(const std::string& name);
     const GpuMesh* MeshFor(MeshRenderer& renderer);
     void Gather(const Camera& camera, const glm::vec3& ambient);
+    void GatherMeshes(const glm::vec3& eye, const glm::vec3& ambient);
     void GatherSprites(const glm::vec3& eye, const glm::vec3& ambient);
     Sun FindSun() const;
     glm::mat4 LightViewProjection(const Camera& camera, const Sun& sun) const;
     void DrawShadows(const glm::mat4& lightViewProjection);
     void SetFrameUniforms(const Camera& camera, const Sun& sun, const glm::mat4& lightViewProjection);
     void DrawScene();
+    void DrawParticles(const Camera& camera);
     void DrawOverlays(const FrameView& view);
     const GlProgram& ProgramFor(ShaderKind shader) const;
 
@@ -117,9 +122,12 @@ private:
     std::unique_ptr<GlProgram> _depth;
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<TextureCache> _textures;
+    std::unique_ptr<ParticlePass> _particles;
     std::map<std::string, LoadedMesh, std::less<>> _meshes;
     std::map<const Object*, BlendedMesh> _blended;
     std::vector<Overlay> _overlays;
+    std::vector<MeshRenderer*> _meshRenderers;  // this frame's, kept to reuse their storage
+    std::vector<SpriteRenderer*> _sprites;
     RenderQueue _queue;
     RenderStats _stats;
 };

@@ -48,19 +48,22 @@ void main() {
 }
 )";
 
-#define NIGHTFARM_FRAGMENT_COMMON                                               \
-    "precision highp float;\n"                                                  \
-    "precision highp sampler2DShadow;\n"                                        \
-    "in vec3 vNormal;\nin vec2 vUv;\nin vec4 vColor;\nin vec4 vColorDim;\n"     \
-    "in vec4 vParams;\nin vec4 vLightSpace;\nin float vDistance;\n"             \
-    "uniform sampler2D uTexture;\n"                                             \
+// Fog by the distance from the camera, `vDistance`, which the including shader declares.
+#define NIGHTFARM_FOG                                                           \
     "uniform vec3 uFogColor;\nuniform vec2 uFogRange;\nuniform float uFogOn;\n" \
-    "out vec4 fragColor;\n"                                                     \
     "vec3 ApplyFog(vec3 rgb) {\n"                                               \
     "    float span = max(uFogRange.y - uFogRange.x, 1e-4);\n"                  \
     "    float clear = clamp((uFogRange.y - vDistance) / span, 0.0, 1.0);\n"    \
     "    return mix(rgb, mix(uFogColor, rgb, clear), uFogOn);\n"                \
     "}\n"
+
+#define NIGHTFARM_FRAGMENT_COMMON                                           \
+    "precision highp float;\n"                                              \
+    "precision highp sampler2DShadow;\n"                                    \
+    "in vec3 vNormal;\nin vec2 vUv;\nin vec4 vColor;\nin vec4 vColorDim;\n" \
+    "in vec4 vParams;\nin vec4 vLightSpace;\nin float vDistance;\n"         \
+    "uniform sampler2D uTexture;\n"                                         \
+    "out vec4 fragColor;\n" NIGHTFARM_FOG
 
 const char* const kLitFragment = NIGHTFARM_FRAGMENT_COMMON R"(
 uniform sampler2DShadow uShadowMap;
@@ -117,7 +120,50 @@ void main() {
 }
 )";
 
+// Attribute 0 is the corner of a unit quad (-0.5 .. 0.5 on both axes), 1..2 one particle: its centre in
+// the world with its size across in w, and its colour. The quad is spread along the camera's own right
+// and up axes, so every particle faces the camera whatever way it looks.
+const char* const kParticleVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out float vDistance;
+void main() {
+    vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCentreSize.w;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    vDistance = distance(world, uCameraPosition);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Without a texture a particle is a round dot, solid at its heart and fading out over its outer half,
+// so a burst reads as soft sparks rather than as squares.
+const char* const kParticleFragment =
+    "precision highp float;\n"
+    "in vec2 vUv;\nin vec4 vColor;\nin float vDistance;\n"
+    "uniform sampler2D uTexture;\nuniform float uTextured;\n"
+    "out vec4 fragColor;\n" NIGHTFARM_FOG R"(
+void main() {
+    float radius = length(vUv - 0.5) * 2.0;
+    vec4 disc = vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.5, 1.0, radius));
+    vec4 base = mix(disc, texture(uTexture, vUv), uTextured) * vColor;
+    if (base.a < 0.004) {
+        discard;
+    }
+    fragColor = vec4(ApplyFog(base.rgb), base.a);
+}
+)";
+
 #undef NIGHTFARM_FRAGMENT_COMMON
+#undef NIGHTFARM_FOG
 
 const char* const kDepthVertex = R"(
 precision highp float;

@@ -11,8 +11,10 @@ extern const char* const kUnlitFragment;  // colour and texture, fog
 extern const char* const kRingFragment;   // a disc filled clockwise from the top by "_Arc2" degrees
 extern const char* const kDepthVertex;    // the shadow map: depth only
 extern const char* const kDepthFragment;
-extern const char* const kOverlayVertex;    // 2-D or 3-D triangles through one matrix: UI, debug panel
-extern const char* const kOverlayFragment;  // texture times vertex colour, straight alpha
+extern const char* const kOverlayVertex;     // 2-D or 3-D triangles through one matrix: UI, debug panel
+extern const char* const kOverlayFragment;   // texture times vertex colour, straight alpha
+extern const char* const kParticleVertex;    // camera-facing quads, one instance per particle
+extern const char* const kParticleFragment;  // a soft round dot or a texture, tinted, fogged
 
 const char* VersionLine();  // the "#version" line of this build's target
 

@@ -6,9 +6,11 @@
 
 namespace engine {
 
-// A flat textured quad in the scene (progress rings, markers). It owns its material, so a value set on
-// one ring ("_Arc2", the filled degrees of a ring-shaded one) never shows on another.
-class SpriteRenderer : public Component {
+// A flat textured quad in the scene (progress rings, markers): one unit across on the node's x and y,
+// scaled by the node, drawn while enabled and active in the tree, from either side. It owns its
+// material, so a value set on one ring ("_Arc2", the filled degrees of a ring-shaded one) never shows
+// on another. Per-frame callbacks it has none.
+class SpriteRenderer : public LogicComponent {
 public:
     SpriteRenderer();
 
