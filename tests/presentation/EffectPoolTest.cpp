@@ -162,13 +162,18 @@ TEST(EffectDataBase, TheGamesDatabaseShowsABurstingEffectForEveryKind) {
     ParticlePooler& pooler = world.CreateNode("Pooler").AddComponent<ParticlePooler>();
     pooler.SetParticleDataBase(dataBase.Value());
     world.Step();
+    std::vector<const engine::ParticleEmitter*> shown;
     for (int kind = 0; kind <= static_cast<int>(VFXType::teleport); ++kind) {
         const auto type = static_cast<VFXType>(kind);
         engine::Node* effect = pooler.GetParticle(type);
         ASSERT_NE(effect, nullptr) << "no effect for kind " << kind;
         const engine::ParticleEmitter* emitter = effect->GetComponent<engine::ParticleEmitter>();
         ASSERT_NE(emitter, nullptr) << effect->Name();
-        EXPECT_TRUE(emitter->IsAlive()) << effect->Name();
+        shown.push_back(emitter);
+    }
+    world.Step();
+    for (const engine::ParticleEmitter* emitter : shown) {
+        EXPECT_TRUE(emitter->IsAlive()) << emitter->GetNode().Name();
     }
 }
 

@@ -52,15 +52,20 @@ Color ParticleEmitter::ColorOf(const Particle& particle) const {
 void ParticleEmitter::OnActivate() {
     if (playOnActivate) {
         Clear();
-        Play();
+        _burstPending = true;
     }
 }
 
 void ParticleEmitter::OnDeactivate() {
     Clear();
+    _burstPending = false;
 }
 
 void ParticleEmitter::Update() {
+    if (_burstPending) {
+        _burstPending = false;
+        Play();
+    }
     const float dt = Time::DeltaTime();
     const glm::vec3 pull{0.f, -kGravity * gravityModifier, 0.f};
     for (Particle& particle : _particles) {

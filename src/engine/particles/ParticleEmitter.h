@@ -19,8 +19,10 @@ struct Particle {
     float lifetime = 1.f;  // seconds it lives
 };
 
-// A burst of particles thrown out from the node when it becomes active (a pooled effect is activated
-// each time it is shown) and simulated on the scaled game clock, so effects freeze with the game.
+// A burst of particles thrown out from the node each time it becomes active (a pooled effect is
+// activated each time it is shown) and simulated on the scaled game clock, so effects freeze with the
+// game. The burst leaves at the emitter's first step after activation, from where the node is then:
+// a pool activates an effect before its user moves it into place.
 // Size and colour run linearly from their start to their end value over each particle's life.
 class ParticleEmitter : public LogicComponent {
 public:
@@ -35,7 +37,7 @@ public:
     Color startColor;          ///< Colour at emission.
     Color endColor{1.f, 1.f, 1.f, 0.f};  ///< Colour at the end of its life.
     float gravityModifier = 0.f;         ///< Share of gravity pulling the particles down.
-    bool playOnActivate = true;          ///< Burst every time the node becomes active.
+    bool playOnActivate = true;          ///< Burst at the first step after each activation.
     std::string texture;                 ///< Image resource path of each particle; empty: a soft dot.
 
     void Emit(int count);  // adds `count` particles at the node's position
@@ -57,6 +59,7 @@ private:
     glm::vec3 EmissionDirection() const;
 
     std::vector<Particle> _particles;
+    bool _burstPending = false;  // activated; the burst leaves at the next step
 };
 
 // Registers ParticleEmitter under its name for content. Safe to call more than once.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -26,24 +28,31 @@ protected:
     ParticleEmitter& emitter = node.AddComponent<ParticleEmitter>();
 };
 
-TEST_F(Particles, EveryActivationBurstsAtTheNodeAndTheBurstDiesAfterItsLifetime) {
+TEST_F(Particles, EveryActivationBurstsFromWhereTheNodeIsAtTheNextStepAndDiesAfterItsLifetime) {
     emitter.spreadAngle = 45.f;
     node.SetActive(true);
+    EXPECT_FALSE(emitter.IsAlive()) << "nothing before the step";
+    node.SetPosition({-4.f, 0.f, 8.f});  // as a pool's user moves the effect it was handed into place
+    world.Step();
     ASSERT_EQ(emitter.Particles().size(), 6u);
     for (const engine::Particle& particle : emitter.Particles()) {
-        EXPECT_EQ(particle.position, glm::vec3(1.f, 2.f, 3.f));
+        const glm::vec3 start = particle.position - particle.velocity * 0.25f;
+        EXPECT_NEAR(glm::distance(start, glm::vec3(-4.f, 0.f, 8.f)), 0.f, 1e-4f);
         EXPECT_NEAR(glm::length(particle.velocity), emitter.speed, 1e-4f);
         EXPECT_GE(particle.velocity.y / emitter.speed,
                   std::cos(glm::radians(45.f)) - 1e-4f);  // inside the cone
     }
-    world.Step(3);
+    world.Step(2);
     EXPECT_EQ(emitter.Particles().size(), 6u);
     world.Step();
     EXPECT_FALSE(emitter.IsAlive());
 
     node.SetActive(false);  // back into its pool
     node.SetActive(true);   // shown again
+    world.Step();
     EXPECT_EQ(emitter.Particles().size(), 6u);
+    node.SetActive(false);
+    EXPECT_FALSE(emitter.IsAlive()) << "a pooled effect keeps nothing";
 }
 
 TEST_F(Particles, GravitySizeAndColourRunOverLifeOnTheScaledClock) {
