@@ -9,6 +9,10 @@
 // it without them: a HUD of the game's size (money counter, level bar, the start screen's button and
 // texts, a radial ring) and a world-space price tag with its ring and price over each of 5 sinks.
 //
+// The same level with a busy moment's effects: 2 000 live particles (20 bursts of 100, spread out)
+// and 100 progress rings drawn by sprite renderers, each ring with its own arc and tint. Each
+// frame without overlays also counts the heap allocations of its timed frames ("allocs", per frame).
+//
 // And the shipped game scene itself, started as the game starts on a fresh data directory and shown
 // on its start screen, with its overlays and without them.
 #include <benchmark/benchmark.h>
@@ -21,10 +25,13 @@
 #include <optional>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/debug/DebugPanelView.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -37,8 +44,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "framework/services/GameStartup.h"
+
+#include "AllocationCount.h"
 
 namespace {
 
@@ -176,6 +186,40 @@ void BuildPriceTags(engine::Scene& scene) {
     }
 }
 
+constexpr int kBursts = 20;
+constexpr int kParticlesPerBurst = 100;
+constexpr int kRings = 100;
+
+// Bursts that live through the whole benchmark, and rings lying on the ground in a grid.
+void BuildEffects(engine::Scene& scene) {
+    for (int i = 0; i < kBursts; ++i) {
+        engine::Node& node = scene.CreateNode("Burst");
+        node.SetPosition({static_cast<float>(i % 5) * 4.f - 8.f, 1.f, static_cast<float>(i / 5) * 3.f - 2.f});
+        node.SetActive(false);  // no burst of its own on activation
+        auto& burst = node.AddComponent<engine::ParticleEmitter>();
+        burst.playOnActivate = false;
+        burst.lifetime = 1e6f;
+        burst.speed = 1.5f;
+        burst.spreadAngle = 180.f;
+        burst.startSize = burst.endSize = 0.3f;
+        burst.startColor = {0.7f, 0.05f, 0.1f, 1.f};
+        burst.endColor = {0.7f, 0.05f, 0.1f, 0.f};
+        node.SetActive(true);
+        burst.Emit(kParticlesPerBurst);
+    }
+    for (int i = 0; i < kRings; ++i) {
+        engine::Node& node = scene.CreateNode("Ring");
+        node.SetPosition(
+            {static_cast<float>(i % 10) * 2.f - 9.f, 0.05f, static_cast<float>(i / 10) * 1.6f - 3.f});
+        node.SetRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f)));
+        node.SetLocalScale({1.2f, 1.2f, 1.f});
+        auto& ring = node.AddComponent<engine::SpriteRenderer>();
+        ring.GetMaterial().SetShader(engine::ShaderKind::Ring);
+        ring.GetMaterial().SetMainColor({1.f, 0.8f - 0.004f * static_cast<float>(i), 0.2f, 0.9f});
+        ring.GetMaterial().SetFloat(engine::Material::kArc, static_cast<float>(i) * 3.6f);
+    }
+}
+
 // The level's frame with the passes the game registers over it.
 void RunFramesWithOverlays(benchmark::State& state) {
     std::string error;
@@ -208,7 +252,7 @@ void RunFramesWithOverlays(benchmark::State& state) {
 }
 
 // Renders the scene into the offscreen surface: either whole, or only the clear of an empty frame.
-void RunFrames(benchmark::State& state, bool withScene) {
+void RunFrames(benchmark::State& state, bool withScene, bool withEffects = false) {
     std::string error;
     if (!SharedWindow(error)) {
         state.SkipWithError(("no GL context: " + error).c_str());
@@ -218,15 +262,24 @@ void RunFrames(benchmark::State& state, bool withScene) {
     engine::World world;
     engine::Scene& scene = world.CreateScene("Level", 1);
     BuildLevel(scene);
+    if (withEffects) {
+        BuildEffects(scene);
+    }
     engine::Renderer& renderer = world.Service<engine::Renderer>();
-    world.RemoveSystem(renderer);  // the benchmark draws; the frame loop only builds the scene
-    world.Frame(1.f / 60);
+    world.RemoveSystem(renderer);               // the benchmark draws; the frame loop only builds the scene
+    for (int frame = 0; frame < 30; ++frame) {  // half a second: the bursts spread out
+        world.Frame(1.f / 60);
+    }
+    withScene ? renderer.RenderFrame() : renderer.RenderEmpty();  // buffers grown to the scene
+    const bench::AllocationScope allocations;
     for (auto _ : state) {
         withScene ? renderer.RenderFrame() : renderer.RenderEmpty();
         glFinish();
     }
+    allocations.Report(state, "allocs");
     state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
     state.counters["meshes"] = static_cast<double>(renderer.LastFrame().instances);
+    state.counters["particles"] = static_cast<double>(renderer.LastFrame().particles);
 }
 
 // The shipped game on its start screen, on a data directory of its own; null when it never came up.
@@ -313,10 +366,14 @@ void BM_EmptyFrame(benchmark::State& state) {
 void BM_LevelFrameWithUi(benchmark::State& state) {
     RunFramesWithOverlays(state);
 }
+void BM_LevelFrameWithEffects(benchmark::State& state) {
+    RunFrames(state, true, true);
+}
 
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameWithUi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameWithEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrameWithUi)->Unit(benchmark::kMillisecond);
 
