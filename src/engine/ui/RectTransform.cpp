@@ -20,20 +20,33 @@ UiRect RectTransform::RectIn(const UiRect& parent) const {
     return UiRect{pivotPoint - scaled * pivot, scaled};
 }
 
-UiRect RectTransform::CanvasRect() const {
-    const Node& node = GetNode();
-    if (const Canvas* canvas = node.GetComponent<Canvas>()) {
+namespace {
+
+// What a node's children lay out in. A canvas gives its whole area whether or not it carries a
+// RectTransform of its own: a world-space panel is often just a node with a canvas.
+UiRect AreaOf(const Node* node) {
+    if (!node) {
+        return UiRect{};
+    }
+    if (const Canvas* canvas = node->GetComponent<Canvas>()) {
         return UiRect{glm::vec2{0.f}, canvas->Size()};
     }
-    const RectTransform* parent = node.Parent() ? node.Parent()->GetComponent<RectTransform>() : nullptr;
-    return RectIn(parent ? parent->CanvasRect() : UiRect{});
+    const RectTransform* rect = node->GetComponent<RectTransform>();
+    return rect ? rect->CanvasRect() : UiRect{};
+}
+
+}  // namespace
+
+UiRect RectTransform::CanvasRect() const {
+    const Node& node = GetNode();
+    if (node.GetComponent<Canvas>()) {
+        return AreaOf(&node);
+    }
+    return RectIn(AreaOf(node.Parent()));
 }
 
 glm::vec2 RectTransform::Size() const {
-    const Node* parentNode = GetNode().Parent();
-    const RectTransform* parent = parentNode ? parentNode->GetComponent<RectTransform>() : nullptr;
-    const glm::vec2 parentSize = parent ? parent->CanvasRect().size : glm::vec2{0.f};
-    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return AreaOf(GetNode().Parent()).size * (anchorMax - anchorMin) + sizeDelta;
 }
 
 void RectTransform::Describe(TypeInfo<RectTransform>& t) {

@@ -33,7 +33,8 @@ public:
     // The rectangle inside `parent`, scale applied.
     UiRect RectIn(const UiRect& parent) const;
     // The rectangle on the canvas: the parents' rectangles up to the nearest canvas (the canvas's own
-    // rectangle is its size at the origin). A node with no canvas above it lays out in an empty rect.
+    // rectangle is its size at the origin, with or without a RectTransform on it). A node with no
+    // canvas above it lays out in an empty rect.
     UiRect CanvasRect() const;
     glm::vec2 Size() const;  // the unscaled size in canvas units
 

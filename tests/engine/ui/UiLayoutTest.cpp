@@ -66,6 +66,19 @@ TEST_F(UiLayout, RectsFollowAnchorsPivotAndScale) {
     EXPECT_EQ(scaled.size, glm::vec2(400.f, 200.f));
 }
 
+TEST_F(UiLayout, ACanvasWithoutARectTransformStillGivesItsChildrenItsWholeArea) {
+    Node& tag = world.CreateNode("PriceTag");
+    Canvas& canvas = tag.AddComponent<Canvas>();
+    canvas.renderMode = engine::CanvasRenderMode::WorldSpace;
+    canvas.worldSize = {100.f, 60.f};
+    Node& label = AddStretched(tag, "Label");
+
+    const engine::UiRect rect = label.GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_EQ(rect.min, glm::vec2(0.f, 0.f));
+    EXPECT_EQ(rect.size, glm::vec2(100.f, 60.f));
+    EXPECT_EQ(label.GetComponent<RectTransform>()->Size(), glm::vec2(100.f, 60.f));
+}
+
 TEST(FontLayout, MeasuresLinesAndKeepsMalformedBytesVisible) {
     const Font& font = Font::Default();
     ASSERT_TRUE(font.IsLoaded());
