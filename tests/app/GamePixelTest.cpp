@@ -1,11 +1,15 @@
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/trigonometric.hpp>
 
 #include "app/GameDisplay.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Color.h"
 #include "engine/input/InputService.h"
 #include "engine/platform/Screen.h"
@@ -13,11 +17,51 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRenderer.h"
 #include "presentation/MoneyDisplayText.h"
 #include "scenarios/GameSceneFixture.h"
 
 namespace scenario_test {
 namespace {
+
+// Where pixels of one hue lie: how many there are and their middle, in pixels from the bottom left.
+struct Blob {
+    int count = 0;
+    float x = 0.f;
+    float y = 0.f;
+};
+
+// Whether a pixel has the shares of red, green and blue of `albedo`: light, shade and fog make a
+// surface brighter or darker but leave its hue nearly alone. Near-black pixels have no hue to match.
+bool SameHue(const std::uint8_t* pixel, const engine::Color& albedo) {
+    const float sum = static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
+    if (sum < 30.f) {
+        return false;
+    }
+    const float albedoSum = albedo.r + albedo.g + albedo.b;
+    const float dr = pixel[0] / sum - albedo.r / albedoSum;
+    const float dg = pixel[1] / sum - albedo.g / albedoSum;
+    const float db = pixel[2] / sum - albedo.b / albedoSum;
+    return std::sqrt(dr * dr + dg * dg + db * db) < 0.1f;
+}
+
+Blob FindHue(const engine::RgbaImage& image, const engine::Color& albedo) {
+    Blob blob;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (SameHue(image.PixelFromBottom(x, y), albedo)) {
+                ++blob.count;
+                blob.x += static_cast<float>(x);
+                blob.y += static_cast<float>(y);
+            }
+        }
+    }
+    if (blob.count > 0) {
+        blob.x /= static_cast<float>(blob.count);
+        blob.y /= static_cast<float>(blob.count);
+    }
+    return blob;
+}
 
 // The shipped game on the display the executable draws it on, offscreen, played frame by frame as the
 // window's runner plays it, and its frames read back. Tests skip, saying why, only when no GL context
@@ -67,44 +111,46 @@ protected:
         return {min, canvas.CanvasToScreen(rect.Max()) - min};
     }
 
+    enum class Seen { Fill, Disc, Other };
+    friend void PrintTo(Seen seen, std::ostream* out) {
+        *out << (seen == Seen::Fill ? "the fill" : seen == Seen::Disc ? "the disc" : "neither");
+    }
+    // What a sink's gauge shows `degrees` clockwise from its top, seen on the screen, halfway out
+    // from its middle: its fill, the dim disc behind the fill, or something else.
+    Seen GaugeAt(const engine::RgbaImage& image, const std::string& sink, float degrees);
+    // Every sampled angle of the gauge short of `arc` shows the fill, every one past it the disc.
+    void ExpectGauge(const engine::RgbaImage& image, const std::string& sink, float arc) {
+        for (float degrees = 15.f; degrees < 360.f; degrees += 30.f) {
+            if (std::abs(degrees - arc) > 10.f) {
+                EXPECT_EQ(GaugeAt(image, sink, degrees), degrees < arc ? Seen::Fill : Seen::Disc)
+                    << sink << " at " << degrees << " degrees of a ring filled " << arc << " degrees";
+            }
+        }
+    }
+
     std::unique_ptr<GameDisplay> _display;
     std::string _displayError;
 };
 
-// Where pixels of one hue lie: how many there are and their middle, in pixels from the bottom left.
-struct Blob {
-    int count = 0;
-    float x = 0.f;
-    float y = 0.f;
-};
-
-// Pixels whose shares of red, green and blue are those of `albedo`: light, shade and fog make a
-// surface brighter or darker but leave its hue nearly alone. Near-black pixels have no hue to match.
-Blob FindHue(const engine::RgbaImage& image, const engine::Color& albedo) {
-    const float albedoSum = albedo.r + albedo.g + albedo.b;
-    Blob blob;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.PixelFromBottom(x, y);
-            const float sum = static_cast<float>(p[0] + p[1] + p[2]);
-            if (sum < 30.f) {
-                continue;
-            }
-            const float dr = p[0] / sum - albedo.r / albedoSum;
-            const float dg = p[1] / sum - albedo.g / albedoSum;
-            const float db = p[2] / sum - albedo.b / albedoSum;
-            if (std::sqrt(dr * dr + dg * dg + db * db) < 0.1f) {
-                ++blob.count;
-                blob.x += static_cast<float>(x);
-                blob.y += static_cast<float>(y);
-            }
-        }
+GamePixels::Seen GamePixels::GaugeAt(const engine::RgbaImage& image, const std::string& sink, float degrees) {
+    const std::string gauge = "Game/Sinks/" + sink + "/Closed/Gauge/";
+    engine::SpriteRenderer& fill = Get<engine::SpriteRenderer>(gauge + "Fill");
+    const float angle = glm::radians(degrees);
+    const glm::vec4 local{0.25f * std::sin(angle), 0.25f * std::cos(angle), 0.f, 1.f};
+    const glm::vec3 world = fill.GetNode().LocalToWorld() * local;
+    const glm::vec3 screen = engine::Camera::Main()->WorldToScreenPoint(world);
+    const int x = static_cast<int>(screen.x);
+    const int y = static_cast<int>(screen.y);
+    if (screen.z <= 0.f || x < 0 || y < 0 || x >= image.width || y >= image.height) {
+        return Seen::Other;
     }
-    if (blob.count > 0) {
-        blob.x /= static_cast<float>(blob.count);
-        blob.y /= static_cast<float>(blob.count);
+    const std::uint8_t* pixel = image.PixelFromBottom(x, y);
+    if (SameHue(pixel, fill.GetMaterial().MainColor())) {
+        return Seen::Fill;
     }
-    return blob;
+    return SameHue(pixel, Get<engine::SpriteRenderer>(gauge + "Back").GetMaterial().MainColor())
+               ? Seen::Disc
+               : Seen::Other;
 }
 
 TEST_F(GamePixels, TheVampireIsSeenNearTheMiddleOfTheScreenWhereverItWalks) {
@@ -170,6 +216,25 @@ TEST_F(GamePixels, TheMoneyCounterDrawsANewNumberAfterThePileIsCollected) {
     const Patch after = Cut(Frame(), counter);
     EXPECT_GT(after.bright, 20) << "no text drawn on the counter";
     EXPECT_GT(Differing(before, after), 40) << "the counter's pixels did not change with its number";
+}
+
+TEST_F(GamePixels, ASinksRingIsFilledClockwiseFromTheTopByItsDeliveredShare) {
+    Walk(0, 150, 1.3);  // north, through the pile
+    Walk(150, 0, 0.8);  // east into the crypt gate, which opens on three and reveals the blood well
+    Seconds(1.0);
+    ASSERT_EQ(Sink("BloodWell").CurrentState(), UnlockableState::Locked);
+    // West until just inside the blood well's trigger, then back out, so that part of its price is paid.
+    Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(390, 600) + "\n1.45 move 0 " + At(690, 600) +
+             "\n2.2 up 0 " + At(690, 600),
+         "in and out");
+    Seconds(2.5);
+    Walk(-150, 0, 0.3);  // a few steps back towards the well, short of its trigger, to see it well
+    Seconds(1.0);
+    const int delivered = Sink("BloodWell").CollectedResources();
+    ASSERT_GT(delivered, 0);
+    ASSERT_LT(delivered, 6);
+
+    ExpectGauge(Frame(), "BloodWell", 360.f * static_cast<float>(delivered) / 6.f);
 }
 
 }  // namespace
