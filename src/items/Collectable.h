@@ -9,8 +9,8 @@ namespace engine {
 class Collider;
 }
 
-// What every pickup shares: collecting switches its collider off and announces it through the
-// gameplay hub, where the vampire's storage counts it.
+// What every pickup shares: collecting switches its collider off, hides its children (its model) and
+// announces it through the gameplay hub, where the vampire's storage counts it.
 class CollectableBase : public engine::Component {
 public:
     bool IsAutoCollectable() const { return _collectable; }
@@ -20,6 +20,7 @@ public:
 protected:
     template <class T>
     static void DescribeFields(engine::TypeInfo<T>& t);  // in the .cpp, where colliders are known
+    void ShowModels(bool shown);
 
     engine::Ref<engine::Collider> _collider;
     ::ItemType _itemType = ::ItemType::BloodOrb;
@@ -32,8 +33,8 @@ public:
     static void Describe(engine::TypeInfo<Collectable>& t);
 };
 
-// A pooled blood veil: collected only by calls set up in content, and made collectable again when the
-// pool hands it out anew.
+// A pooled blood veil: collected only by calls set up in content, and made collectable (and visible)
+// again when the pool hands it out anew.
 class BloodCollectable : public CollectableBase {
 public:
     void Reset();

@@ -6,8 +6,11 @@
 #include "player/InputSystemInstaller.h"
 #include "player/MoveSpeedTable.h"
 #include "player/MovementController.h"
+#include "player/PlayerAnimatorController.h"
 #include "player/SwipeDetector.h"
 #include "player/TapComponent.h"
+#include "player/Vampire.h"
+#include "player/VampireAnimator.h"
 #include "player/VirtualJoystick.h"
 
 void RegisterPlayerTypes() {
@@ -18,5 +21,8 @@ void RegisterPlayerTypes() {
     engine::RegisterComponentType<TapComponent>("TapComponent");
     engine::RegisterComponentType<DragControl>("DragControl");
     engine::RegisterComponentType<MovementController>("MovementController");
+    engine::RegisterComponentType<Vampire>("Vampire");
+    engine::RegisterComponentType<VampireAnimator>("VampireAnimator");
+    engine::RegisterComponentType<PlayerAnimatorController>("PlayerAnimatorController");
     engine::RegisterAssetType<MoveSpeedTable>("MoveSpeedTable");
 }

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "../core/EconomyFixture.h"
+#include "characters/AnimatorHelper.h"
+#include "characters/CharactersTypes.h"
 #include "core/GameplayEvents.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/Animator.h"
 #include "engine/content/AssetLoader.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Random.h"
@@ -22,7 +26,11 @@
 #include "items/StorageRenderer.h"
 #include "items/TransferTrigger.h"
 #include "items/VampireStorage.h"
+#include "player/InputSystem.h"
 #include "player/Player.h"
+#include "player/PlayerTypes.h"
+#include "player/Vampire.h"
+#include "player/VampireAnimator.h"
 #include "unlockables/LevelManager.h"
 #include "unlockables/UnlockableSinkObject.h"
 #include "unlockables/UnlockablesTypes.h"
@@ -180,6 +188,129 @@ TEST_F(PlayerTest, SinkingWithNoMoneyLeavesTheBalanceAtZero) {
     ASSERT_NE(Stack().Sink(), nullptr);
     EXPECT_EQ(Manager().Money(), 0);
     EXPECT_TRUE(log.Contains("Sink money"));
+}
+
+// ---- The vampire ---------------------------------------------------------------------
+
+// The hero with the vampire on it, an input system to steer it and an animated model whose states
+// the vampire's animator plays.
+class VampireTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        RegisterPlayerTypes();
+        RegisterCharactersTypes();
+        engine::RegisterAnimationTypes();
+        WriteAsset("Anim/Vampire", R"({"kind": "asset", "type": "AnimatorController", "fields": {"layers": [
+            {"name": "Base Layer", "states": [{"name": "IDLE", "clip": "Idle", "length": 1, "loop": true},
+                {"name": "RUN", "clip": "Run", "length": 1, "loop": true},
+                {"name": "DEATH1", "clip": "Death", "length": 1}]},
+            {"name": "Mask", "states": [{"name": "CHARGE", "clip": "Charge", "length": 1, "loop": true}]}]}})");
+        extraNodes.push_back(nlohmann::json::parse(R"({"id": "input", "name": "Input", "components": [
+            {"type": "InputSystem"}, {"type": "InputSystemInstaller", "_inputSystem": {"ref": "input"}}]})"));
+        nlohmann::json& hero = extraNodes[1];
+        hero["components"].push_back(nlohmann::json::parse(R"({"type": "Vampire",
+            "_storage": {"ref": "hero", "component": "TransportableStorage"},
+            "_vampireStorageHelper": {"ref": "hero"}, "_vampireAnimator": {"ref": "hero-model"}})"));
+        hero["children"] = nlohmann::json::parse(R"([{"id": "hero-model", "name": "Model", "components": [
+            {"type": "Animator", "_controller": {"asset": "Anim/Vampire"}},
+            {"type": "AnimatorHelper", "m_animStates": [{"animationName": "IDLE"}, {"animationName": "RUN"},
+                                                        {"animationName": "DEATH1"}]},
+            {"type": "VampireAnimator", "_animatorHelper": {"ref": "hero-model"}}]}])");
+    }
+    ::Vampire& Character() { return Find<::Vampire>("Hero"); }
+    InputSystem& Input() { return Find<InputSystem>("Input"); }
+    AnimatorHelper& Animation() {
+        return *Scene().FindRoot("Hero")->ChildAt(0).GetComponent<AnimatorHelper>();
+    }
+    void Save(const std::string& key, const nlohmann::json& value) {
+        Store().SetValueJson(key, value, Ostravine::Lite::Utils::SaveMode::Force, {});
+    }
+};
+
+TEST_F(VampireTest, TheSavedStackIsRebuiltOnceBeforeTheFirstFrameWithinWhatTheBackHolds) {
+    struct Case {
+        nlohmann::json saved;
+        int capacity;
+        int carried;
+        bool warned;
+    };
+    const Case cases[] = {
+        {5, 10, 5, false},      {0, 10, 0, false},
+        {-3, 10, 0, true},      {2000000000, 10, 10, true},
+        {"lots", 10, 0, false}, {100000, -1, ::Vampire::kUnlimitedRestoreBound, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.dump() + " saved, capacity " + std::to_string(c.capacity));
+        WipeSave();
+        extraNodes[1]["components"][0]["_maxCapacity"] = c.capacity;
+        Start();
+        Save(::Vampire::VAMPIRE_STORAGE, c.saved);
+        log.Clear();
+        Start();  // a restart on that file
+        EXPECT_EQ(Stack().Count(), c.carried);
+        EXPECT_EQ(Manager().Money(), c.carried) << "every rebuilt item is counted once";
+        EXPECT_EQ(Character().CurrentStorageAmount(), c.carried);
+        EXPECT_EQ(log.Contains("saved \"vampire_storage\""), c.warned);
+        if (c.carried > 0) {
+            EXPECT_EQ(Saved(::Vampire::VAMPIRE_STORAGE), std::to_string(c.carried));
+        }
+    }
+}
+
+TEST_F(VampireTest, EveryChangeOfTheCarriedCountIsSavedAndYDropsTheTopItem) {
+    Start();
+    GameplayEvents::SendCollectaleEvent(nullptr);
+    GameplayEvents::SendCollectaleEvent(nullptr);
+    EXPECT_EQ(Saved(::Vampire::VAMPIRE_STORAGE), "2");
+    const engine::Ref<Transportable> top(Stack().PeekNext());
+    Scene().GetWorld().Service<engine::InputService>().KeyUp(engine::KeyCode::Y);
+    Step(2);
+    EXPECT_EQ(Stack().Count(), 1);
+    EXPECT_EQ(top.Get(), nullptr) << "the top item is destroyed";
+    EXPECT_EQ(Saved(::Vampire::VAMPIRE_STORAGE), "1");
+    EXPECT_FALSE(Character().IsPlayerCapacityFull());
+    extraNodes[1]["components"][0]["_maxCapacity"] = 1;
+    Start();
+    EXPECT_EQ(Stack().Count(), 1);
+    EXPECT_TRUE(Character().IsPlayerCapacityFull());
+}
+
+TEST_F(VampireTest, ANewPlayersVampireRunsOnlyAfterTapToPlay) {
+    for (const bool fightWon : {false, true}) {
+        SCOPED_TRACE(fightWon ? "returning player" : "new player");
+        WipeSave();
+        Start();
+        Save(VampireAnimator::TUTORIAL_FIGHT_ID, fightWon);
+        Start();
+        Step(2);
+        EXPECT_EQ(Character().State(), "Roam");
+        EXPECT_EQ(Animation().GetCurrentStateName(), "IDLE") << "roaming starts idle";
+        const engine::Touch finger;
+        Input().OnTouchStartAction.Raise(finger);
+        Input().OnTouchMovedAction.Raise(finger);
+        Step(2);
+        EXPECT_TRUE(Character().IsTouching());
+        EXPECT_EQ(Animation().GetCurrentStateName(), fightWon ? "RUN" : "IDLE");
+        GameplayEvents::SendTapToPlayEvent();
+        Input().OnTouchMovedAction.Raise(finger);
+        Step(2);
+        EXPECT_EQ(Animation().GetCurrentStateName(), "RUN");
+        Input().OnTouchEndAction.Raise(finger);
+        Step(2);
+        EXPECT_FALSE(Character().IsTouching());
+        EXPECT_EQ(Animation().GetCurrentStateName(), "IDLE");
+    }
+}
+
+TEST_F(VampireTest, TheMaskLayerTakesTheAttackWeight) {
+    Start();
+    auto& animator = *Scene().FindRoot("Hero")->ChildAt(0).GetComponent<engine::Animator>();
+    auto& vampireAnimator = *Scene().FindRoot("Hero")->ChildAt(0).GetComponent<VampireAnimator>();
+    vampireAnimator.SetAttackingValue(1.f);
+    EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 1.f);
+    vampireAnimator.SetLayerWeight(0.f);
+    EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 0.f);
 }
 
 // ---- Zone actions ----------------------------------------------------------------------

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "engine/content/ContentFixture.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -22,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "framework/services/GameStartup.h"
 #include "items/TransferTrigger.h"
+#include "items/Transportable.h"
 #include "items/TransportableStorage.h"
 #include "unlockables/UnlockableSinkObject.h"
 
@@ -170,6 +174,37 @@ protected:
             .GetFloat("_Arc2");
     }
     glm::vec3 Feet() { return Game().Find("Game/Vampire")->Position(); }
+    // Carried items laid out on the back, each with its model shown.
+    int ModelsOnTheBack() {
+        const engine::Node* back = Game().Find("Game/Vampire/Body/Back");
+        int shown = 0;
+        for (const engine::Ref<Transportable>& item : Back().StackedItems()) {
+            const engine::Node& node = item.Get()->GetNode();
+            shown += node.Parent() == back && node.IsActiveInTree() && node.ChildCount() > 0 &&
+                     node.ChildAt(0).IsActiveInTree();
+        }
+        return shown;
+    }
+    // A drop of the west pile that lies on the ground can be touched and is seen; a collected one is
+    // neither.
+    int DropsLying() {
+        int lying = 0;
+        for (int i = 0; i < 5; ++i) {
+            const engine::Node& drop = *Game().Find("Game/BloodPileWest/BloodDrop" + std::to_string(i));
+            const bool touchable = drop.GetComponent<engine::Collider>()->IsEnabled();
+            EXPECT_EQ(drop.ChildAt(0).IsActiveInTree(), touchable)
+                << drop.Name() << " seen but not touchable";
+            lying += touchable;
+        }
+        return lying;
+    }
+    std::string WestPile() { return "  west pile lying " + std::to_string(DropsLying()) + "\n"; }
+    // The stored text of `key` in the save file on disk, or "absent".
+    std::string Saved(const std::string& key) const {
+        const nlohmann::json file =
+            nlohmann::json::parse(std::ifstream(_dataDir / "SaveData"), nullptr, false);
+        return file.is_object() && file.contains(key) ? file.at(key).get<std::string>() : "absent";
+    }
 
     // One line a person can read: where the vampire is and what each side of a payment holds.
     std::string Line(const std::string& sink) {

@@ -77,13 +77,15 @@ TEST_F(GameScene, ARestartMidPaymentRestoresTheDeliveredCountsAndTheStatesAndThe
     Walk(0, 150, 1.3);
     ASSERT_NO_FATAL_FAILURE(PayTheGate(trace));
     // Just into the blood well's trigger and out again, so that part of the price is paid.
-    Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(390, 600) + "\n1.45 move 0 " + At(690, 600) +
+    Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(390, 600) + "\n1.4 move 0 " + At(690, 600) +
              "\n2.2 up 0 " + At(690, 600),
          "in and out");
     Seconds(2.5);
     trace += Line("BloodWell");
     const int delivered = Sink("BloodWell").CollectedResources();
+    const int carried = Back().Count();
     ASSERT_GT(delivered, 0) << trace;
+    ASSERT_GT(carried, 0) << "something must be left on the back to restore\n" << trace;
     ASSERT_EQ(InTheAir("BloodWell"), 0) << trace;
 
     StartGame();
@@ -93,7 +95,9 @@ TEST_F(GameScene, ARestartMidPaymentRestoresTheDeliveredCountsAndTheStatesAndThe
     EXPECT_EQ(Sink("BloodWell").CurrentState(), UnlockableState::Locked) << trace;
     EXPECT_EQ(Sink("BloodWell").CollectedResources(), delivered) << trace;
     EXPECT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Hidden) << trace;
-    EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
+    EXPECT_EQ(Back().Count(), carried) << "the carried stack is rebuilt\n" << trace;
+    EXPECT_EQ(Manager().Money(), carried) << "and counted once in money\n" << trace;
+    EXPECT_EQ(ModelsOnTheBack(), carried) << trace;
     EXPECT_EQ(PriceShown("BloodWell"), std::to_string(6 - delivered)) << "what is still missing";
     EXPECT_FLOAT_EQ(ArcShown("BloodWell"), 360.f * static_cast<float>(delivered) / 6.f) << trace;
     EXPECT_EQ(MoneyShown(), std::to_string(Manager().Money()))
@@ -108,6 +112,36 @@ TEST_F(GameScene, ARestartMidPaymentRestoresTheDeliveredCountsAndTheStatesAndThe
     EXPECT_EQ(Sink("BloodWell").CollectedResources(), 6) << trace;
     EXPECT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Locked) << trace;
     EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
+    EXPECT_EQ(Saved("vampire_storage"), std::to_string(Back().Count())) << trace;
+}
+
+TEST_F(GameScene, AFullBackLeavesBloodOnTheGroundUntilThereIsRoomAgain) {
+    std::string trace;
+    Walk(0, 150, 1.3);  // north, through the pile: the back is full
+    trace += Line("CryptGate") + WestPile();
+    ASSERT_TRUE(Back().IsFull()) << trace;
+    const int full = Back().Count();
+
+    Walk(0, -150, 1.3);   // back south
+    Walk(-150, 0, 0.85);  // west, over the west pile
+    trace += Line("CryptGate") + WestPile();
+    ASSERT_LT(Feet().x, -4.5f) << "the walk reached the west pile\n" << trace;
+    EXPECT_EQ(Back().Count(), full) << trace;
+    EXPECT_EQ(Manager().Money(), full) << trace;
+    EXPECT_EQ(DropsLying(), 5) << "every drop still lies there, to be seen and collected\n" << trace;
+
+    Walk(150, 0, 0.85);  // east
+    Walk(0, 150, 1.3);   // north
+    ASSERT_NO_FATAL_FAILURE(PayTheGate(trace));
+    Walk(-150, 0, 0.8);   // west
+    Walk(0, -150, 1.3);   // south
+    Walk(-150, 0, 0.85);  // west, over the west pile again
+    trace += Line("CryptGate") + WestPile();
+    const int collected = 5 - DropsLying();
+    EXPECT_GT(collected, 0) << "with room on the back the pile is collected\n" << trace;
+    EXPECT_EQ(Back().Count(), full - 3 + collected) << trace;
+    EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
+    EXPECT_EQ(ModelsOnTheBack(), Back().Count()) << trace;
 }
 
 // The shipped content copied to a root of its own, with one file changed before the game starts.

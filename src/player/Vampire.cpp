@@ -1,0 +1,220 @@
+#include "player/Vampire.h"
+
+#include <algorithm>
+
+#include "characters/AnimatorHelper.h"
+#include "core/GameplayEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
+#include "engine/core/Node.h"
+#include "engine/input/Input.h"
+#include "framework/save/ISaveSystem.h"
+#include "items/TransportableStorage.h"
+#include "items/VampireStorage.h"
+#include "player/InputSystem.h"
+#include "player/VampireAnimator.h"
+#include "progression/StatManager.h"
+
+using Ostravine::Lite::Utils::SaveMode;
+
+void Vampire::Construct(InputSystem& inputSystem, Ostravine::Lite::Utils::ISaveSystem& saveSystem,
+                        StatManager& statManager) {
+    _inputSystem = &inputSystem;
+    _saveSystem = &saveSystem;
+    _statManager = &statManager;
+    inputSystem.OnTouchStartAction.Subscribe(this, &Vampire::SetRunState);
+    inputSystem.OnTouchMovedAction.Subscribe(this, &Vampire::PlayWalk);
+    inputSystem.OnTouchEndAction.Subscribe(this, &Vampire::PlayIdle);
+    statManager.OnStatsChanged.Subscribe(this, &Vampire::UpdateStats);
+    CalculateBonusDamage();
+}
+
+// ---- Carried stack ---------------------------------------------------------------------
+
+bool Vampire::IsPlayerCapacityFull() const {
+    const TransportableStorage* stack = _storage.Get();
+    return stack && stack->IsCapacityFull();
+}
+
+void Vampire::SaveCurrentStorageAmount(int count) {
+    if (_saveSystem && !_restoring) {
+        _saveSystem->SetValue(VAMPIRE_STORAGE, count, SaveMode::Force);
+    }
+}
+
+void Vampire::Initialize() {
+    const int saved = _saveSystem ? _saveSystem->GetValue<int>(VAMPIRE_STORAGE, 0) : 0;
+    _currentStorageAmount = RestorableCount(saved);
+    if (VampireStorageHelper* helper = _vampireStorageHelper.Get()) {
+        _restoring = true;
+        helper->ResetStorageAmount(_currentStorageAmount);
+        _restoring = false;
+    }
+    const TransportableStorage* stack = _storage.Get();
+    if (stack && stack->Count() != saved) {
+        SaveCurrentStorageAmount(stack->Count());
+    }
+}
+
+// A saved count is only a claim: the back never gets more than it can hold, and never a negative
+// number of items.
+int Vampire::RestorableCount(int saved) const {
+    const TransportableStorage* stack = _storage.Get();
+    const int capacity = stack ? stack->MaxCapacity() : 0;
+    const int limit = capacity < 0 ? kUnlimitedRestoreBound : capacity;
+    const int restorable = std::clamp(saved, 0, limit);
+    if (restorable != saved) {
+        engine::LogWarning("Vampire on " + GetNode().Name() + ": saved \"" + VAMPIRE_STORAGE + "\" " +
+                           std::to_string(saved) + " is outside 0 .. " + std::to_string(limit) +
+                           (capacity < 0 ? " (the stack has no limit)" : " (the stack's capacity)") + "; " +
+                           std::to_string(restorable) + " carried items restored");
+    }
+    return restorable;
+}
+
+// ---- Stats -----------------------------------------------------------------------------
+
+void Vampire::UpdateStats() {
+    CalculateBonusDamage();
+}
+
+void Vampire::CalculateBonusDamage() {
+    const StatManager* stats = _statManager.Get();
+    if (!stats || !stats->IfStatExits(DAMAGE_ID)) {
+        _bonusDamage = 1;
+        return;
+    }
+    const SimpleStat stat = stats->GetSimpleStat(DAMAGE_ID);
+    _bonusDamage = engine::RoundHalfToEven(stat.BaseValue + stat.BonusValue);
+}
+
+void Vampire::ResetStats() {
+    if (StatManager* stats = _statManager.Get()) {
+        stats->ResetStat(DAMAGE_ID);
+    }
+}
+
+// ---- Touch and whistle -----------------------------------------------------------------
+
+void Vampire::SetRunState(const engine::Touch&) {
+    _isTouching = true;
+}
+
+void Vampire::PlayWalk(const engine::Touch&) {
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->PlayWalk();
+    }
+}
+
+void Vampire::PlayIdle(const engine::Touch&) {
+    _isTouching = false;
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->PlayIdle();
+    }
+}
+
+void Vampire::Whistle() {
+    if (_whistleObject) {
+        StartSequence(Co_Whistle());
+    }
+}
+
+engine::Sequence Vampire::Co_Whistle() {
+    _whistleObject.Get()->SetActive(true);
+    if (AnimatorHelper* whistle = _whistleAnimator.Get()) {
+        whistle->Play(ANIM_WHISTLECLIP);
+    }
+    co_await engine::Wait(kWhistleSeconds);
+    if (engine::Node* shown = _whistleObject.Get()) {
+        shown->SetActive(false);
+    }
+}
+
+// ---- State machine ---------------------------------------------------------------------
+
+void Vampire::BuildStateMachine() {
+    _stateMachine.RegisterState(PlayerState::Roam, [this] { OnRoamEnter(); }, {}, {}, {});
+    _stateMachine.RegisterState(PlayerState::Die, {}, [this] { OnDieUpdate(); }, {}, {});
+    _stateMachine.SetState(PlayerState::Roam);
+}
+
+void Vampire::OnRoamEnter() {
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->PlayIdle();
+    }
+}
+
+void Vampire::OnDieUpdate() {
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->PlayDeath();
+    }
+}
+
+// ---- Callbacks -------------------------------------------------------------------------
+
+void Vampire::OnCreate() {
+    if (const engine::Node* body = _chassis.Get()) {
+        _defaultLocalRotation = body->LocalRotation();
+    }
+    if (AnimatorHelper* whistle = _whistleAnimator.Get()) {
+        _whistleObject = &whistle->GetNode();
+    }
+    if (TransportableStorage* stack = _storage.Get()) {
+        stack->OnCapacityChangedAction.Subscribe(this, &Vampire::SaveCurrentStorageAmount);
+        _savingStack = true;
+    }
+    BuildStateMachine();
+}
+
+void Vampire::OnActivate() {
+    GameplayEvents::WhistleAction.Subscribe(this, &Vampire::Whistle);
+}
+
+void Vampire::OnDeactivate() {
+    GameplayEvents::WhistleAction.Unsubscribe(this, &Vampire::Whistle);
+}
+
+void Vampire::Start() {
+    Initialize();
+}
+
+void Vampire::Update() {
+    // Development aid: drop the top carried item.
+    if (engine::Input::GetKeyUp(engine::KeyCode::Y)) {
+        if (TransportableStorage* stack = _storage.Get()) {
+            stack->Dispose();
+        }
+    }
+}
+
+void Vampire::PostUpdate() {
+    _stateMachine.Update();
+    const std::string* name =
+        engine::EnumInfo<PlayerState>::Get().NameOf(static_cast<PlayerState>(_stateMachine.GetState()));
+    _state = name ? *name : std::string();
+}
+
+void Vampire::OnDestroy() {
+    if (InputSystem* input = _inputSystem.Get()) {
+        input->OnTouchStartAction.Unsubscribe(this, &Vampire::SetRunState);
+        input->OnTouchMovedAction.Unsubscribe(this, &Vampire::PlayWalk);
+        input->OnTouchEndAction.Unsubscribe(this, &Vampire::PlayIdle);
+    }
+    if (StatManager* stats = _statManager.Get()) {
+        stats->OnStatsChanged.Unsubscribe(this, &Vampire::UpdateStats);
+    }
+    TransportableStorage* stack = _storage.Get();
+    if (stack && _savingStack) {
+        stack->OnCapacityChangedAction.Unsubscribe(this, &Vampire::SaveCurrentStorageAmount);
+    }
+}
+
+void Vampire::Describe(engine::TypeInfo<Vampire>& t) {
+    t.Field("_chassis", &Vampire::_chassis)
+        .Field("_followTarget", &Vampire::_followTarget)
+        .Field("_vampireAnimator", &Vampire::_vampireAnimator)
+        .Field("_storage", &Vampire::_storage)
+        .Field("_vampireStorageHelper", &Vampire::_vampireStorageHelper)
+        .Field("_whistleAnimator", &Vampire::_whistleAnimator)
+        .Inject(&Vampire::Construct);
+}
