@@ -19,8 +19,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "framework/services/GameStartup.h"
@@ -78,24 +76,17 @@ protected:
         Step();  // its Starts
         ASSERT_NO_FATAL_FAILURE(TapToPlay());
     }
-    // A finger down and up on the middle of the start screen's button, as a player taps it.
+    // A finger down and up in the middle of the screen, as a player taps: the start screen takes the
+    // first tap wherever it lands.
     void TapToPlay() {
-        engine::Node* button = Game().Find("Game/UI/StartScreen/PlayButton");
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->IsActiveInTree()) << "a new player's game opens on the start screen";
-        const glm::vec2 at = OnScreen(*button);
-        const std::string where = std::to_string(at.x) + " " + std::to_string(at.y);
-        Play("0 down 0 " + where + "\n0.1 up 0 " + where, "tap to play");
+        engine::Node* start = Game().Find("Game/UI/StartScreen");
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(start->IsActiveInTree()) << "a new player's game opens on the start screen";
+        Play("0 down 0 " + At(540, 960) + "\n0.1 up 0 " + At(540, 960), "tap to play");
         Seconds(0.2);
-        ASSERT_FALSE(button->IsActiveInTree()) << "the tap on the button did not start the game";
+        ASSERT_FALSE(start->IsActiveInTree()) << "the tap did not start the game";
         ASSERT_TRUE(Game().Find("Game/UI/GameScreen")->IsActiveInTree());
     }
-    // The middle of a widget of the game's screen-space canvas, in screen pixels.
-    glm::vec2 OnScreen(engine::Node& widget) {
-        const engine::Canvas& canvas = *Game().Find("Game/UI")->GetComponent<engine::Canvas>();
-        return canvas.CanvasToScreen(widget.GetComponent<engine::RectTransform>()->CanvasRect().Center());
-    }
-
     bool GameActive() {
         auto& scenes = _world->Service<engine::SceneManager>();
         return scenes.FindScene(kGame) && scenes.ActiveScene() == scenes.FindScene(kGame);
