@@ -1,6 +1,7 @@
 #include "app/GameDisplay.h"
 
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanelSdl.h"
 #include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInput.h"
@@ -58,22 +59,14 @@ void GameDisplay::BeforeFrame() {
     _window->PumpEvents();
     _world.Service<engine::InputService>().SetScreenSize(
         {static_cast<float>(_window->DrawableWidth()), static_cast<float>(_window->DrawableHeight())});
-    FeedPanelPointer();
 }
 
 void GameDisplay::FeedInput(const SDL_Event& event) {
     const engine::SdlScreen screen{{_window->WindowWidth(), _window->WindowHeight()},
                                    {_window->DrawableWidth(), _window->DrawableHeight()}};
-    engine::FeedSdlEvent(event, screen, _world.Service<engine::InputService>());
-}
-
-// The first finger (the mouse in a window) is the panel's pointer, as the input saw it last frame.
-void GameDisplay::FeedPanelPointer() {
-    const engine::InputService& input = _world.Service<engine::InputService>();
-    const engine::Touch* finger = input.FindTouch(0);
-    const bool pressed =
-        finger && finger->phase != engine::TouchPhase::Ended && finger->phase != engine::TouchPhase::Canceled;
-    _panelView->SetPointer(input.PointerPosition(), pressed, input.ScreenSize());
+    if (!_panelView || !engine::FeedSdlPanelEvent(event, screen, *_panelView)) {
+        engine::FeedSdlEvent(event, screen, _world.Service<engine::InputService>());
+    }
 }
 
 std::string GameDisplay::WriteScreenshot(const std::string& path) const {

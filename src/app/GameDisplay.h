@@ -15,8 +15,9 @@ class World;
 
 // The game on a screen: the window (or an offscreen surface for a headless screenshot), the world's
 // renderer drawing into it every frame with the UI and the debug panel over the scene, and the
-// window's events fed to the world's input (and its first finger to the panel). It must outlive the world it
-// was opened for, whose renderer frees GL objects of its context and draws the passes held here.
+// window's events fed to the debug panel and, unless the panel keeps them, to the world's input. It must
+// outlive the world it was opened for, whose renderer frees GL objects of its context and draws the passes
+// held here.
 class GameDisplay {
 public:
     // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders).
@@ -33,7 +34,6 @@ private:
     GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window);
     std::string AddOverlays();
     void FeedInput(const union SDL_Event& event);
-    void FeedPanelPointer();
 
     engine::World& _world;
     std::unique_ptr<engine::Window> _window;

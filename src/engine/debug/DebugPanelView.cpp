@@ -1,5 +1,6 @@
 #include "engine/debug/DebugPanelView.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@
 namespace engine {
 
 namespace {
+
+constexpr ImGuiKey kImGuiKeys[] = {
+    ImGuiKey_Tab,       ImGuiKey_LeftArrow, ImGuiKey_RightArrow, ImGuiKey_UpArrow,
+    ImGuiKey_DownArrow, ImGuiKey_Home,      ImGuiKey_End,        ImGuiKey_Delete,
+    ImGuiKey_Backspace, ImGuiKey_Enter,     ImGuiKey_Escape,
+};
+static_assert(std::size(kImGuiKeys) == static_cast<std::size_t>(PanelKey::Count),
+              "one ImGui key per PanelKey");
 
 // One editable line per field: the current value as JSON, written back on Enter.
 void DrawField(Component& component, const std::string& name, const nlohmann::json& value) {
@@ -67,6 +76,10 @@ DebugPanelView::DebugPanelView() : _context(ImGui::CreateContext()) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing written next to the game
     io.Fonts->AddFontDefault();
+    // ImGui reads keys through its map into `KeysDown`; our PanelKey numbers are the indices.
+    for (std::size_t key = 0; key < std::size(kImGuiKeys); ++key) {
+        io.KeyMap[kImGuiKeys[key]] = static_cast<int>(key);
+    }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);  // built here; the renderer uploads it
@@ -90,6 +103,29 @@ void DebugPanelView::SetPointer(const glm::vec2& position, bool pressed, const g
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(position.x, screenSize.y - position.y);  // ImGui's y runs down
     io.MouseDown[0] = pressed;
+}
+
+void DebugPanelView::SetKey(PanelKey key, bool down) {
+    if (key == PanelKey::Count) {
+        return;
+    }
+    ImGui::SetCurrentContext(_context);
+    ImGui::GetIO().KeysDown[static_cast<std::size_t>(key)] = down;
+}
+
+void DebugPanelView::AddText(const char* utf8) {
+    ImGui::SetCurrentContext(_context);
+    ImGui::GetIO().AddInputCharactersUTF8(utf8);
+}
+
+bool DebugPanelView::WantsPointer() const {
+    ImGui::SetCurrentContext(_context);
+    return ImGui::GetIO().WantCaptureMouse;
+}
+
+bool DebugPanelView::WantsKeyboard() const {
+    ImGui::SetCurrentContext(_context);
+    return ImGui::GetIO().WantTextInput;
 }
 
 const ImDrawData* DebugPanelView::Draw(World& world, const glm::vec2& screenSize, float seconds) {

@@ -9,6 +9,22 @@ namespace engine {
 
 class World;
 
+// The keys a field of the panel is edited with.
+enum class PanelKey {
+    Tab,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    Home,
+    End,
+    Delete,
+    Backspace,
+    Enter,
+    Escape,
+    Count
+};
+
 // Draws the debug panel with Dear ImGui: the option containers by category, the time scale, the frame
 // timings and the scene tree with every registered field of every component as an editable line
 // (JSON; Enter writes it, a refused value is a warning in the log and changes nothing). It owns its own ImGui
@@ -21,8 +37,17 @@ public:
     DebugPanelView(const DebugPanelView&) = delete;
     DebugPanelView& operator=(const DebugPanelView&) = delete;
 
+    // ---- Input ---------------------------------------------------------------------
     // The pointer in screen pixels (origin bottom left, y up) and whether it is pressed.
     void SetPointer(const glm::vec2& position, bool pressed, const glm::vec2& screenSize);
+    void SetKey(PanelKey key, bool down);
+    void AddText(const char* utf8);  // typed characters, for the field being edited
+    // As of the last frame drawn: the pointer is over the open panel, or a field is being typed into.
+    // Such input is the panel's alone; the game must not also act on it.
+    bool WantsPointer() const;
+    bool WantsKeyboard() const;
+
+    // ---- Frame ---------------------------------------------------------------------
     // One frame of the panel: nothing when it is closed. The data lives until the next call.
     const ImDrawData* Draw(World& world, const glm::vec2& screenSize, float seconds);
 

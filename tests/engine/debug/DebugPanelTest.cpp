@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imgui/imgui.h>
@@ -11,8 +13,10 @@
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
 #include "engine/debug/DebugPanelInput.h"
+#include "engine/debug/DebugPanelSdl.h"
 #include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
+#include "engine/input/SdlInput.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
@@ -164,6 +168,69 @@ TEST(DebugPanelDrawing, AnOpenPanelMakesDrawDataAndAClosedOneNone) {
     ASSERT_NE(data, nullptr);
     EXPECT_GT(data->TotalVtxCount, 0);
     EXPECT_GT(data->CmdListsCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event MouseAt(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
+// The window's events reach ImGui's input (read here through the view's context, which each of the view's
+// calls makes current), and presses on the open panel are kept from the game.
+TEST(DebugPanelWindowInput, MouseKeysAndTextReachThePanelAndPressesOnItStayThere) {
+    engine::testing::TestWorld world;
+    engine::DebugPanelView view;
+    const engine::SdlScreen screen{{270, 480}, {540, 960}};  // a HiDPI window: two pixels per unit
+    const glm::vec2 size{540.f, 960.f};
+
+    EXPECT_FALSE(engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEMOTION, 10, 20), screen, view));
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 20.f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 40.f) << "ImGui's y runs down from the top, in drawable pixels";
+    EXPECT_FALSE(engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEBUTTONDOWN, 10, 20), screen, view))
+        << "with the panel closed a press is the game's";
+    EXPECT_TRUE(ImGui::GetIO().MouseDown[0]);
+    engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEBUTTONUP, 10, 20), screen, view);
+
+    world.GetWorld().Service<DebugPanel>().Toggle();
+    view.Draw(world.GetWorld(), size, 0.02f);
+    view.Draw(world.GetWorld(), size, 0.02f);  // the window exists now and lies under the pointer
+    EXPECT_TRUE(engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEBUTTONDOWN, 10, 20), screen, view));
+    engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEBUTTONUP, 10, 20), screen, view);
+    engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEMOTION, 10, 470), screen, view);
+    view.Draw(world.GetWorld(), size, 0.02f);
+    EXPECT_FALSE(engine::FeedSdlPanelEvent(MouseAt(SDL_MOUSEBUTTONDOWN, 10, 470), screen, view))
+        << "below the panel's window the press walks the vampire";
+
+    EXPECT_FALSE(engine::FeedSdlPanelEvent(Key(SDL_KEYDOWN, SDLK_RETURN), screen, view))
+        << "no field is being edited";
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Enter]]);
+    engine::FeedSdlPanelEvent(Key(SDL_KEYUP, SDLK_RETURN), screen, view);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[ImGuiKey_Enter]]);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "42");
+    engine::FeedSdlPanelEvent(text, screen, view);
+    EXPECT_EQ(ImGui::GetIO().InputQueueCharacters.Size, 2);
 }
 
 }  // namespace
