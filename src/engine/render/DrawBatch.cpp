@@ -5,24 +5,28 @@
 namespace engine {
 
 void RenderQueue::Clear() {
-    _index.clear();
-    _batches.clear();
+    for (DrawBatch& batch : _batches) {
+        batch.instances.clear();
+        batch.farthest = 0.f;
+    }
 }
 
 void RenderQueue::Add(const BatchKey& key, const InstanceData& instance, float distance) {
-    auto [slot, added] = _index.try_emplace(key, _batches.size());
-    if (added) {
-        _batches.push_back({key, {}, 0.f});
+    // A level has a few dozen batches at most: walking them beats a map node per batch and frame.
+    auto batch = std::find_if(_batches.begin(), _batches.end(),
+                              [&key](const DrawBatch& each) { return each.key == key; });
+    if (batch == _batches.end()) {
+        batch = _batches.insert(_batches.end(), DrawBatch{key, {}, 0.f});
     }
-    DrawBatch& batch = _batches[slot->second];
-    batch.instances.push_back(instance);
-    batch.farthest = std::max(batch.farthest, distance);
+    batch->instances.push_back(instance);
+    batch->farthest = std::max(batch->farthest, distance);
 }
 
 void RenderQueue::Sort() {
-    // Batches are only regrouped here, so the map's indices are stale from now on.
-    _index.clear();
-    std::stable_sort(_batches.begin(), _batches.end(), [](const DrawBatch& a, const DrawBatch& b) {
+    std::erase_if(_batches, [](const DrawBatch& batch) { return batch.instances.empty(); });
+    // In place: a stable sort would take a buffer from the heap every frame. The order of opaque
+    // batches among themselves does not change the picture.
+    std::sort(_batches.begin(), _batches.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.key.transparent != b.key.transparent) {
             return !a.key.transparent;
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <compare>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,16 +41,17 @@ struct DrawBatch {
 };
 
 // The frame's draws grouped by batch key: opaque batches first, then see-through ones far to near.
+// Batches outlive the frame, so a scene that keeps its look from frame to frame fills the same
+// instance lists again and costs no heap allocation.
 class RenderQueue {
 public:
-    void Clear();
+    void Clear();  // empties every batch, keeping its storage
     void Add(const BatchKey& key, const InstanceData& instance, float distance);
-    void Sort();
+    void Sort();  // drops the batches this frame left empty, then orders the rest
     const std::vector<DrawBatch>& Batches() const { return _batches; }
     std::size_t InstanceCount() const;
 
 private:
-    std::map<BatchKey, std::size_t> _index;
     std::vector<DrawBatch> _batches;
 };
 

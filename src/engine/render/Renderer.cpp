@@ -46,7 +46,9 @@ glm::vec4 Rgba(const Color& color) {
 
 template <class T>
 T* FirstActive(World& world) {
-    std::vector<T*> found;
+    // Kept from frame to frame, so the search takes nothing from the heap; rendering is single-threaded.
+    static std::vector<T*> found;
+    found.clear();
     world.FindComponents(found);
     for (T* each : found) {
         if (each->IsActiveAndEnabled()) {
@@ -246,9 +248,12 @@ glm::mat4 Renderer::LightViewProjection(const Camera& camera, const Sun& sun) co
 }
 
 void Renderer::RenderEmpty() {
+    Clear(Camera::Main());
+}
+
+void Renderer::Clear(const Camera* camera) {
     _stats = {};
     glViewport(0, 0, Screen::Width(), Screen::Height());
-    const Camera* camera = Camera::Main();
     const Color clear = camera ? camera->ClearColor() : kNoCameraClear;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -257,11 +262,11 @@ void Renderer::RenderEmpty() {
 void Renderer::RenderFrame() {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    RenderEmpty();
+    const Camera* camera = Camera::Main();
+    Clear(camera);
     FrameView view;
     view.width = Screen::Width();
     view.height = Screen::Height();
-    const Camera* camera = Camera::Main();
     if (camera && Ok()) {
         const RenderEnvironment* environment = FirstActive<RenderEnvironment>(_world);
         const glm::vec3 ambient = Rgb(environment ? environment->AmbientColor() : kDefaultAmbient);

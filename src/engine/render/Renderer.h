@@ -100,6 +100,7 @@ private:
     };
 
     void BuildPrograms();
+    void Clear(const Camera* camera);  // the viewport in the camera's clear colour, the stats zeroed
     const LoadedMesh& MeshNamed(const std::string& name);
     const GpuMesh* MeshFor(MeshRenderer& renderer);
     void Gather(const Camera& camera, const glm::vec3& ambient);
