@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/debug/DebugPanel.h"
 #include "presentation/MoneyDisplayText.h"
 #include "scenarios/GameSceneFixture.h"
 
@@ -142,6 +143,20 @@ TEST_F(GameScene, AFullBackLeavesBloodOnTheGroundUntilThereIsRoomAgain) {
     EXPECT_EQ(Back().Count(), full - 3 + collected) << trace;
     EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
     EXPECT_EQ(ModelsOnTheBack(), Back().Count()) << trace;
+}
+
+TEST_F(GameScene, F1AndAThreeFingerTapOpenAndCloseTheDebugPanel) {
+    engine::DebugPanel& panel = _world->Service<engine::DebugPanel>();
+    ASSERT_FALSE(panel.IsOpen());
+    Play("0 key F1", "F1");
+    Seconds(0.1);
+    EXPECT_TRUE(panel.IsOpen());
+
+    Play("0 down 0 " + At(300, 600) + "\n0 down 1 " + At(540, 600) + "\n0 down 2 " + At(780, 600) +
+             "\n0.1 up 0 " + At(300, 600) + "\n0.1 up 1 " + At(540, 600) + "\n0.1 up 2 " + At(780, 600),
+         "three fingers");
+    Seconds(0.3);
+    EXPECT_FALSE(panel.IsOpen());
 }
 
 // The shipped content copied to a root of its own, with one file changed before the game starts.
