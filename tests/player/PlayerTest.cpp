@@ -406,7 +406,7 @@ TEST_F(PlayerZoneTest, EmptyPlayerTakesTheTypeOfItsSourceAndRefusesAnother) {
 TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
     extraNodes.push_back(nlohmann::json::parse(R"({"id": "a", "name": "Auto", "components": [
         {"type": "SphereCollider", "_isTrigger": true},
-        {"type": "Collectable", "_collider": {"ref": "a"}}]})"));
+        {"type": "Collectable", "_collider": {"ref": "a"}}], "children": [{"name": "Model"}]})"));
     extraNodes.push_back(nlohmann::json::parse(R"({"id": "m", "name": "Manual", "components": [
         {"type": "SphereCollider", "_isTrigger": true},
         {"type": "Collectable", "_collider": {"ref": "m"}, "_collectable": false}]})"));
@@ -416,7 +416,24 @@ TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
     }
     EXPECT_EQ(Stack().Count(), 1) << "the automatic one became carried blood";
     EXPECT_FALSE(Scene().FindRoot("Auto")->GetComponent<engine::Collider>()->IsEnabled());
+    EXPECT_FALSE(Scene().FindRoot("Auto")->ChildAt(0).IsActiveSelf()) << "nothing of it stays on the ground";
     EXPECT_TRUE(Scene().FindRoot("Manual")->GetComponent<engine::Collider>()->IsEnabled());
+}
+
+TEST_F(PlayerZoneTest, AReusedBloodVeilIsSeenAndTouchableAgain) {
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "v", "name": "Veil", "components": [
+        {"type": "SphereCollider", "_isTrigger": true},
+        {"type": "BloodCollectable", "_collider": {"ref": "v"}}], "children": [{"name": "Model"}]})"));
+    Start();
+    engine::Node& veil = *Scene().FindRoot("Veil");
+    auto& blood = *veil.GetComponent<BloodCollectable>();
+    blood.CollectItem();
+    EXPECT_EQ(Stack().Count(), 1);
+    EXPECT_FALSE(veil.GetComponent<engine::Collider>()->IsEnabled());
+    EXPECT_FALSE(veil.ChildAt(0).IsActiveSelf());
+    blood.Reset();
+    EXPECT_TRUE(veil.GetComponent<engine::Collider>()->IsEnabled());
+    EXPECT_TRUE(veil.ChildAt(0).IsActiveSelf());
 }
 
 // ---- Paying a sink -----------------------------------------------------------------
