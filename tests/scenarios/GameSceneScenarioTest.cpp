@@ -202,7 +202,17 @@ nlohmann::json& Component(nlohmann::json& scene, const std::string& node, const 
     throw std::runtime_error("no " + type + " on " + node);
 }
 
-TEST_F(BadContent, AFaultInTheCatalogueOrAStatNameIsNamedAtLoadAndTheSceneStillPlays) {
+// The collectable of drop `index` of the pile named `pile`.
+nlohmann::json& Drop(nlohmann::json& scene, const std::string& pile, int index) {
+    for (nlohmann::json& child : scene["nodes"][0]["children"]) {
+        if (child.value("name", "") == pile) {
+            return child["children"][index]["components"][1];
+        }
+    }
+    throw std::runtime_error("no pile " + pile);
+}
+
+TEST_F(BadContent, AFaultInTheCatalogueAStatNameOrAnItemTypeIsNamedAtLoadAndTheSceneStillPlays) {
     struct Case {
         const char* file;
         std::function<void(nlohmann::json&)> edit;
@@ -220,6 +230,9 @@ TEST_F(BadContent, AFaultInTheCatalogueOrAStatNameIsNamedAtLoadAndTheSceneStillP
              Component(c, "Vampire", "TransportableStorage")["_capacityStatKey"] = "player_capacty";
          },
          {"TransportableStorage on Vampire: _capacityStatKey \"player_capacty\""}},
+        {"Scenes/Game",
+         [](nlohmann::json& c) { Drop(c, "BloodPile", 0)["_itemType"] = "Bone"; },
+         {"Collectable on node 'Game/BloodPile/BloodDrop0', field _itemType", "got \"Bone\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named.front());

@@ -186,15 +186,15 @@ struct FieldCodec<E> {
                 out = *named;
                 return true;
             }
-            return context.Fail("expected " + Expectation(info) + ", got \"" + value.get<std::string>() +
-                                "\"");
+            return context.FailUnknownValue("expected " + Expectation(info) + ", got \"" +
+                                            value.get<std::string>() + "\"");
         }
         if (!value.is_number_integer()) {
             return context.Expect(Expectation(info), value);
         }
         const auto raw = value.get<std::int64_t>();
         if (!std::in_range<Underlying>(raw) || (info.HasNames() && !info.Has(E(raw)))) {
-            return context.Fail("expected " + Expectation(info) + ", got " + value.dump());
+            return context.FailUnknownValue("expected " + Expectation(info) + ", got " + value.dump());
         }
         out = E(raw);
         return true;

@@ -38,7 +38,7 @@ bool FieldTable::ReadObject(void* object, const nlohmann::json& value, ReadConte
         const FieldBase* field = FindField(key);
         if (!field) {
             context.Warn(std::string(typeName) + " has no field of this name; it is ignored");
-        } else if (!field->Read(object, member, context)) {
+        } else if (!field->Read(object, member, context) && !context.ForgiveUnknownValue(key)) {
             return false;
         }
     }

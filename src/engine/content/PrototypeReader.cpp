@@ -21,6 +21,10 @@ bool ReadMember(const nlohmann::json& object, std::string_view key, V& out, Read
     return ReadValue(*found, out, context);
 }
 
+std::string PathOf(const Node& node) {
+    return node.Parent() ? PathOf(*node.Parent()) + "/" + node.Name() : node.Name();
+}
+
 }  // namespace
 
 ContentResult<std::unique_ptr<Prototype>> PrototypeReader::ReadFile(World& world,
@@ -177,7 +181,8 @@ bool PrototypeReader::ReadComponent(const nlohmann::json& value, Node& node, Ref
     if (target) {
         target->components.emplace_back(component.get(), type);
     }
-    _pending.push_back({component.get(), type, &value, _context.Pointer()});
+    _pending.push_back({component.get(), type, &value, _context.Pointer(),
+                        type->Name() + " on node '" + PathOf(node) + "'"});
     _prototype.PartsOf(node).push_back({std::move(component), type, enabled});
     return true;
 }
@@ -218,6 +223,7 @@ bool PrototypeReader::ReadFields() {
     _context.SetTargets(&_targets);
     for (const PendingFields& pending : _pending) {
         ReadContext::Jump jump(_context, pending.pointer);
+        ReadContext::Subject subject(_context, pending.subject);
         if (!pending.type->ReadFields(*pending.component, *pending.value, _context)) {
             return false;
         }

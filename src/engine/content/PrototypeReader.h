@@ -35,6 +35,7 @@ private:
         const ComponentTypeInfo* type;
         const nlohmann::json* value;
         std::string pointer;
+        std::string subject;  // "Collectable on node 'Game/Pile/Drop0'", for its fields' errors
     };
 
     PrototypeReader(Prototype& prototype, ReadContext& context) : _prototype(prototype), _context(context) {}

@@ -42,6 +42,25 @@ bool ReadContext::Fail(std::string message) {
     return false;
 }
 
+bool ReadContext::FailUnknownValue(std::string message) {
+    _unknownValue = !_failed;
+    return Fail(std::move(message));
+}
+
+bool ReadContext::ForgiveUnknownValue(std::string_view field) {
+    if (!_failed || !_unknownValue || _subject.empty()) {
+        return false;
+    }
+    LogError(ContentError{
+        _error.file, _error.pointer,
+        _subject + ", field " + std::string(field) + ": " + _error.message + "; the field keeps its default"}
+                 .ToString());
+    _failed = false;
+    _unknownValue = false;
+    _error = ContentError{};
+    return true;
+}
+
 bool ReadContext::Expect(std::string_view expected, const nlohmann::json& got) {
     return Fail("expected " + std::string(expected) + ", got " + DescribeJson(got));
 }

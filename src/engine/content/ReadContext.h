@@ -66,11 +66,37 @@ public:
 
     // ---- Outcome -------------------------------------------------------------------
     bool Fail(std::string message);  // keeps the first failure; returns false
+    // Fails for a value of the right kind that names nothing known (an enumeration name or number
+    // no value has): a file written for a newer or older game, or a typing slip. Where the reader
+    // named a subject, the field holding it may be let go instead (`ForgiveUnknownValue`).
+    bool FailUnknownValue(std::string message);
     bool Expect(std::string_view expected,
                 const nlohmann::json& got);     // Fail("expected X, got <kind of got>")
     void Warn(std::string_view message) const;  // a log warning naming file and pointer
     bool Failed() const { return _failed; }
     const ContentError& Error() const { return _error; }  // the first failure
+
+    // ---- Fields that keep their default -------------------------------------------
+    // While it lives, fields are read for `subject` ("Collectable on node 'Game/Pile/Drop0'"), and a
+    // field whose value names nothing known keeps its default rather than refusing the file.
+    class Subject {
+    public:
+        Subject(ReadContext& context, std::string subject)
+            : _context(context), _saved(std::move(context._subject)) {
+            _context._subject = std::move(subject);
+        }
+        ~Subject() { _context._subject = std::move(_saved); }
+        Subject(const Subject&) = delete;
+        Subject& operator=(const Subject&) = delete;
+
+    private:
+        ReadContext& _context;
+        std::string _saved;
+    };
+    // After `field` refused its value: when that was only a value naming nothing known and a subject
+    // is named, logs an error naming the subject and the field, clears the failure and returns true
+    // (the field keeps what it had); otherwise changes nothing and returns false.
+    bool ForgiveUnknownValue(std::string_view field);
 
     // ---- References ----------------------------------------------------------------
     void SetTargets(const ReferenceTargets* targets) { _targets = targets; }
@@ -81,6 +107,8 @@ private:
     std::string _pointer;
     ContentError _error;
     bool _failed = false;
+    bool _unknownValue = false;  // the failure is a value naming nothing known
+    std::string _subject;        // empty: every failure refuses the file
     const ReferenceTargets* _targets = nullptr;
 };
 

@@ -72,9 +72,9 @@ const std::vector<BadFile>& BadFiles() {
          "/nodes/1/components/0/small", "expected an integer in [0, 255], got 300"},
         {"IntegerWithFraction", Loader::Scene, SecondNodeComponent("Counter", R"("count": 1.5)"),
          "/nodes/1/components/0/count", "expected an integer, got 1.5"},
-        {"UnknownEnumName", Loader::Scene, SecondNodeComponent("Counter", R"("flavour": "Salty")"),
+        {"EnumOfWrongKind", Loader::Scene, SecondNodeComponent("Counter", R"("flavour": true)"),
          "/nodes/1/components/0/flavour",
-         R"(expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, got "Salty")"},
+         R"(expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, got a boolean)"},
         {"ErrorInAChild", Loader::Scene,
          Scene(R"({"children": [{"name": "ok"}, {"components": [{"type": "Counter", "count": false}]}]})"),
          "/nodes/0/children/1/components/0/count", "expected an integer, got a boolean"},
@@ -114,6 +114,9 @@ const std::vector<BadFile>& BadFiles() {
          "/root/children/0/components/0/count", "expected an integer, got an array"},
         {"AssetOfAnotherType", Loader::Asset, R"({"kind": "asset", "type": "Other", "fields": {}})", "/type",
          R"(expected "Settings", got "Other")"},
+        {"UnknownEnumNameInAnAsset", Loader::Asset,
+         R"({"kind": "asset", "type": "Settings", "fields": {"taste": "Salty"}})", "/fields/taste",
+         R"(expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, got "Salty")"},
         {"AssetFieldOfWrongType", Loader::Asset,
          R"({"kind": "asset", "type": "Settings", "fields": {"levels": [1, true]}})", "/fields/levels/1",
          "expected an integer, got a boolean"},
@@ -159,6 +162,45 @@ TEST(ContentErrors, BadFilesAreRefusedWithFilePointerAndExpectationAndLeaveTheSc
         EXPECT_EQ(error->pointer, file.pointer) << error->ToString();
         EXPECT_THAT(error->message, HasSubstr(file.message));
         EXPECT_EQ(world.GetScene().RootCount(), 0u);
+    }
+}
+
+TEST(ContentErrors, AnEnumValueNamingNothingInANodesFieldIsAnErrorAndTheRestLoads) {
+    RegisterTypes();
+    TempAssets assets;
+    struct Case {
+        const char* value;
+        const char* got;
+    };
+    for (const Case& c : {Case{R"("Salty")", R"(got "Salty")"}, Case{"5", "got 5"}}) {
+        SCOPED_TRACE(c.value);
+        const std::string node = R"({"name": "B", "components": [{"type": "Counter", "flavour": )" +
+                                 std::string(c.value) + R"(, "small": 7}]})";
+        const std::string scene =
+            assets.Write("Level", Scene(R"({"name": "Root", "children": [)" + node + R"(]}, {"name": "C"})"));
+        const std::string prefab = assets.Write("Prefab", R"({"kind": "template", "root": )" + node + "}");
+        engine::testing::TestWorld world;
+        QuietLog log;
+        ASSERT_TRUE(engine::LoadScene("Level", world.GetScene()));
+        auto made = engine::Instantiate("Prefab", world.GetScene());
+        ASSERT_TRUE(made);
+
+        EXPECT_TRUE(
+            log.capture.Contains(engine::LogLevel::Error,
+                                 scene +
+                                     ": /nodes/0/children/0/components/0/flavour: Counter on node 'Root/B', "
+                                     "field flavour: expected one of content_test::Flavour (Sweet, Sour, "
+                                     "Bitter) or its value, " +
+                                     std::string(c.got) + "; the field keeps its default"));
+        EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error,
+                                         prefab + ": /root/components/0/flavour: Counter on node 'B'"));
+        for (engine::Node* b : {world.GetScene().Find("Root/B"), made.Value()}) {
+            ASSERT_NE(b, nullptr);
+            const Counter& counter = *b->GetComponent<Counter>();
+            EXPECT_EQ(counter.flavour, Flavour::Sweet);
+            EXPECT_EQ(counter.small, 7) << "the fields after it are read";
+        }
+        EXPECT_NE(world.GetScene().FindRoot("C"), nullptr) << "and so are the nodes after it";
     }
 }
 

@@ -40,8 +40,11 @@ struct Nested {
 struct Settings {
     float speed = 2.5f;
     std::vector<int> levels;
+    Flavour taste = Flavour::Sweet;
     static void Describe(engine::TypeInfo<Settings>& t) {
-        t.Field("speed", &Settings::speed).Field("levels", &Settings::levels);
+        t.Field("speed", &Settings::speed)
+            .Field("levels", &Settings::levels)
+            .Field("taste", &Settings::taste);
     }
 };
 

@@ -82,12 +82,25 @@ TEST_F(MeshRendererTest, ASharedMaterialAssetIsCopiedIn) {
 TEST_F(MeshRendererTest, ABadMaterialRefusesTheFileWithItsLocation) {
     content_test::QuietLog quiet;
     assets.Write("Bad", R"({"kind": "scene", "nodes": [{"components": [
-        {"type": "MeshRenderer", "_materials": [{"_shader": "Glossy"}]}]}]})");
+        {"type": "MeshRenderer", "_materials": [{"_shader": 7.5}]}]}]})");
     auto loaded = engine::LoadScene("Bad", test.GetScene());
     ASSERT_FALSE(loaded);
     EXPECT_NE(loaded.Error().ToString().find("/nodes/0/components/0/_materials/0/_shader"), std::string::npos)
         << loaded.Error().ToString();
     EXPECT_EQ(test.GetScene().RootCount(), 0u) << "nothing of a refused file is added";
+}
+
+TEST_F(MeshRendererTest, AnUnknownShaderIsAnErrorWithItsLocationAndTheMaterialKeepsItsDefault) {
+    content_test::QuietLog quiet;
+    assets.Write("Glossy", R"({"kind": "scene", "nodes": [{"name": "Model", "components": [
+        {"type": "MeshRenderer", "_materials": [{"_shader": "Glossy", "_colors": {"_Color": "#FF0000"}}]}]}]})");
+    ASSERT_TRUE(engine::LoadScene("Glossy", test.GetScene()));
+    EXPECT_TRUE(quiet.capture.Contains(
+        engine::LogLevel::Error, "/nodes/0/components/0/_materials/0/_shader: MeshRenderer on node 'Model'"));
+    const Material& material =
+        test.GetScene().FindRoot("Model")->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    EXPECT_EQ(material.Shader(), engine::ShaderKind::Lit);
+    EXPECT_EQ(material.MainColor(), engine::Color(1.f, 0.f, 0.f, 1.f)) << "the rest of the material is read";
 }
 
 }  // namespace
