@@ -43,7 +43,9 @@ Camera* Camera::Main() {
     if (!world) {
         return nullptr;
     }
-    std::vector<Camera*> cameras;
+    // Asked every frame by the renderer and the UI: the list keeps its room between calls.
+    thread_local std::vector<Camera*> cameras;
+    cameras.clear();
     world->FindComponents(cameras);
     for (Camera* camera : cameras) {
         if (camera->IsActiveAndEnabled()) {

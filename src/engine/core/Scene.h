@@ -36,6 +36,15 @@ public:
             root->GetComponentsInChildren<T>(out, includeInactive);
         }
     }
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {  // the first FindComponents would list
+        for (const auto& root : _roots) {
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
 
 private:
     friend class Node;

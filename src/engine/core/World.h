@@ -198,9 +198,12 @@ void World::FindComponents(std::vector<T*>& out, bool includeInactive) const {
 
 template <class T>
 T* World::FindComponent(bool includeInactive) const {
-    std::vector<T*> found;
-    FindComponents<T>(found, includeInactive);
-    return found.empty() ? nullptr : found.front();
+    for (const auto& scene : _scenes) {
+        if (T* found = scene->FindComponent<T>(includeInactive)) {
+            return found;
+        }
+    }
+    return _persistent->FindComponent<T>(includeInactive);
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/ui/ViewportCamera.h"
 
-#include <vector>
-
 #include "engine/core/World.h"
 
 namespace engine {
@@ -16,9 +14,7 @@ glm::vec3 WorldToViewport(const glm::mat4& view, const glm::mat4& projection, co
 }
 
 IViewportCamera* FindFirstCamera(const World& world) {
-    std::vector<IViewportCamera*> cameras;
-    world.FindComponents(cameras);
-    return cameras.empty() ? nullptr : cameras.front();
+    return world.FindComponent<IViewportCamera>();
 }
 
 }  // namespace engine
