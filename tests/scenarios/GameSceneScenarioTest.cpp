@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
 #include "presentation/MoneyDisplayText.h"
 #include "scenarios/GameSceneFixture.h"
@@ -143,6 +144,24 @@ TEST_F(GameScene, AFullBackLeavesBloodOnTheGroundUntilThereIsRoomAgain) {
     EXPECT_EQ(Back().Count(), full - 3 + collected) << trace;
     EXPECT_EQ(Manager().Money(), Back().Count()) << trace;
     EXPECT_EQ(ModelsOnTheBack(), Back().Count()) << trace;
+}
+
+TEST_F(GameScene, ThePanelsWipeEmptiesTheSaveFileOfTheRunningGame) {
+    Walk(0, 150, 1.3);  // collecting writes the carried count
+    ASSERT_GT(nlohmann::json::parse(std::ifstream(_dataDir / "SaveData")).size(), 2u);
+    const std::vector<engine::DebugCategory> panel = engine::DebugOptionRegistry::Instance().Categories();
+    const engine::DebugOption* wipe = nullptr;
+    for (const engine::DebugCategory& category : panel) {
+        for (const engine::DebugOption& option : category.options) {
+            wipe = option.name == "RemoveAllSavedData" ? &option : wipe;
+        }
+    }
+    ASSERT_NE(wipe, nullptr) << "the game's options are not on the panel";
+
+    wipe->action();
+
+    const nlohmann::json file = nlohmann::json::parse(std::ifstream(_dataDir / "SaveData"));
+    EXPECT_EQ(file.size(), 2u) << "only the reserved members are left: " << file.dump();
 }
 
 TEST_F(GameScene, F1AndAThreeFingerTapOpenAndCloseTheDebugPanel) {

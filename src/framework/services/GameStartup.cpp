@@ -4,6 +4,7 @@
 
 #include "characters/CharactersTypes.h"
 #include "core/CoreTypes.h"
+#include "debug/DebugOptions.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/core/World.h"
@@ -71,6 +72,7 @@ void GameStartup::Begin(engine::World& world) {
     engine::InjectTree(writer);
 
     scenes.LoadScene(kBootstrapScene);
+    DebugOptions::OnStartup();
 }
 
 }  // namespace Ostravine::Lite::Bootstrap

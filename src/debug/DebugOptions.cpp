@@ -1,0 +1,59 @@
+#include "debug/DebugOptions.h"
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "framework/save/ISaveSystem.h"
+#include "framework/services/BuildNumberContainer.h"
+#include "framework/services/ServiceLocator.h"
+
+using Ostravine::Lite::Utils::ISaveSystem;
+
+void DebugOptions::AddFrameworkLiteDependencies(ISaveSystem* saveSystem) {
+    _saveSystem = saveSystem;
+}
+
+void DebugOptions::OnStartup() {
+    static std::unique_ptr<DebugOptions> instance;
+    if (instance) {
+        return;
+    }
+    instance = std::make_unique<DebugOptions>();
+    _current = instance.get();
+    engine::DebugOptionRegistry::Instance().AddOptionContainer(*instance);
+}
+
+std::string DebugOptions::VersionNumber() const {
+    return std::string(engine::Device::ApplicationVersion());
+}
+
+std::int32_t DebugOptions::BuildNumber() const {
+    return Ostravine::Lite::Utils::BuildNumberContainer::Instance().BuildNumber();
+}
+
+// Only the file is cleared: what the running game holds in memory comes back with its next write.
+void DebugOptions::RemoveAllSavedData() {
+    if (!_saveSystem &&
+        !Ostravine::Lite::AntiPattern::ServiceLocator::Instance().TryGetService(_saveSystem)) {
+        engine::LogWarning("Save system not found");
+        return;
+    }
+    _saveSystem->RemoveAllData();
+}
+
+void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
+    out.push_back({kFrameworkCategory, 0, "VersionNumber", [this] { return VersionNumber(); }, {}});
+    out.push_back(
+        {kFrameworkCategory, 0, "BuildNumber", [this] { return std::to_string(BuildNumber()); }, {}});
+    out.push_back({kFrameworkCategory, 1, "RemoveAllSavedData", {}, [] {
+                       if (_current) {
+                           _current->RemoveAllSavedData();
+                       }
+                   }});
+}
+
+void DebugOptions::OnPropertyChanged(const std::string& propertyName) {
+    PropertyChanged.Raise(*this, propertyName);
+    InterfacePropertyChangedEventHandler.Raise(*this, PropertyChangedEventArgs{propertyName});
+}

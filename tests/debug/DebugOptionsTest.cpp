@@ -1,0 +1,108 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "debug/DebugOptions.h"
+#include "engine/platform/Device.h"
+#include "framework/save/SaveFixture.h"
+#include "framework/services/BuildNumberContainer.h"
+
+namespace save_test {
+namespace {
+
+const engine::DebugCategory* FindCategory(const std::vector<engine::DebugCategory>& categories,
+                                          const std::string& name) {
+    for (const engine::DebugCategory& category : categories) {
+        if (category.name == name) {
+            return &category;
+        }
+    }
+    return nullptr;
+}
+
+TEST(DebugOptionsPanel, ListsTheVersionAndBuildNumberThenTheWipeOnceRegistered) {
+    DebugOptions::OnStartup();
+    DebugOptions::OnStartup();  // a second start-up registers nothing more
+    ASSERT_NE(DebugOptions::Current(), nullptr);
+    const std::vector<engine::DebugCategory> categories =
+        engine::DebugOptionRegistry::Instance().Categories();
+    const engine::DebugCategory* framework = FindCategory(categories, DebugOptions::kFrameworkCategory);
+    ASSERT_NE(framework, nullptr);
+    ASSERT_EQ(framework->options.size(), 3u);
+
+    EXPECT_EQ(framework->options[0].name, "VersionNumber");
+    EXPECT_EQ(framework->options[0].value(), std::string(engine::Device::ApplicationVersion()));
+    EXPECT_EQ(framework->options[1].name, "BuildNumber");
+    EXPECT_EQ(framework->options[1].value(),
+              std::to_string(Ostravine::Lite::Utils::BuildNumberContainer::Instance().BuildNumber()));
+    EXPECT_EQ(framework->options[2].name, "RemoveAllSavedData");
+    EXPECT_TRUE(framework->options[2].IsAction());
+}
+
+class DebugWipe : public SaveFixture {
+protected:
+    void TearDown() override {
+        DebugOptions::AddFrameworkLiteDependencies(nullptr);
+        SaveFixture::TearDown();
+    }
+    DebugOptions options;
+};
+
+TEST_F(DebugWipe, AHandedInStoreIsEmptiedOnDiskAtOnce) {
+    SaveSystemJson store;
+    Load(store);
+    store.SetValue("levelIndex", 4, SaveMode::Force);
+    store.SetValue("bat_count", 2, SaveMode::Force);
+    DebugOptions::AddFrameworkLiteDependencies(&store);
+
+    options.RemoveAllSavedData();
+
+    const nlohmann::json file = FileJson("SaveData");
+    EXPECT_EQ(file.size(), 2u) << file.dump();
+    EXPECT_TRUE(file.contains("_timestamp"));
+    EXPECT_EQ(Member("SaveData", "_v"), "0");
+    EXPECT_FALSE(store.HasKey("levelIndex"));
+}
+
+TEST_F(DebugWipe, WithNoStoreAnywhereItWarnsTwiceAndLeavesTheFileAlone) {
+    SaveSystemJson store;
+    Load(store);
+    store.SetValue("levelIndex", 4, SaveMode::Force);
+    const std::string before = ReadFile("SaveData").value();
+
+    options.RemoveAllSavedData();
+
+    std::vector<std::string> warnings;
+    for (const engine::LogCapture::Line& line : _log.Lines()) {
+        if (line.level == engine::LogLevel::Warning) {
+            warnings.push_back(line.text);
+        }
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("not found!"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[1], "Save system not found");
+    EXPECT_EQ(ReadFile("SaveData").value(), before);
+}
+
+TEST(DebugOptionsNotification, ARaisedChangeReachesBothFormsWithItsName) {
+    DebugOptions options;
+    std::vector<std::string> heard;
+    const engine::EventHandle plain =
+        options.PropertyChanged.Subscribe([&](DebugOptions& sender, const std::string& name) {
+            heard.push_back((&sender == &options ? "plain " : "other ") + name);
+        });
+    const engine::EventHandle standard = options.InterfacePropertyChangedEventHandler.Subscribe(
+        [&](DebugOptions&, const PropertyChangedEventArgs& args) {
+            heard.push_back("standard " + args.PropertyName);
+        });
+
+    options.OnPropertyChanged("BuildNumber");
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"plain BuildNumber", "standard BuildNumber"}));
+    options.PropertyChanged.Unsubscribe(plain);
+    options.InterfacePropertyChangedEventHandler.Unsubscribe(standard);
+}
+
+}  // namespace
+}  // namespace save_test
