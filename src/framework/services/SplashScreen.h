@@ -22,14 +22,12 @@ public:
 
     void OnDeactivate() override { _playing = false; }  // its sequence stops with it
 
-    static void Describe(engine::TypeInfo<SplashScreen>& t) {
-        t.Field("_length", &SplashScreen::_length);
-    }
+    static void Describe(engine::TypeInfo<SplashScreen>& t) { t.Field("_length", &SplashScreen::_length); }
 
 private:
     engine::Sequence Co_Play();
 
-    float _length = 2.f;     // seconds the splash plays. [Limit: >= 0]
+    float _length = 2.f;  // seconds the splash plays. [Limit: >= 0]
     bool _playing = false;
     double _startTime = 0.0;
 };
