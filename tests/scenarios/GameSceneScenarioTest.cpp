@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "characters/AnimatorHelper.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
+#include "player/Vampire.h"
 #include "presentation/MoneyDisplayText.h"
 #include "scenarios/GameSceneFixture.h"
 
@@ -176,6 +178,17 @@ TEST_F(GameScene, F1AndAThreeFingerTapOpenAndCloseTheDebugPanel) {
          "three fingers");
     Seconds(0.3);
     EXPECT_FALSE(panel.IsOpen());
+}
+
+TEST_F(GameScene, TheVampireRunsWhileTheFingerDragsAndStandsWhenItLifts) {
+    const AnimatorHelper& animation = Get<AnimatorHelper>("Game/Vampire/Body");
+    EXPECT_EQ(animation.GetCurrentStateName(), "IDLE");
+    Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(540, 750) + "\n0.6 up 0 " + At(540, 750), "drag");
+    Seconds(0.3);
+    EXPECT_EQ(animation.GetCurrentStateName(), "RUN") << "tap to play came first";
+    Seconds(0.5);
+    EXPECT_EQ(animation.GetCurrentStateName(), "IDLE");
+    EXPECT_EQ(Get<Vampire>("Game/Vampire").State(), "Roam");
 }
 
 // The shipped content copied to a root of its own, with one file changed before the game starts.
