@@ -119,6 +119,10 @@ void Vampire::Whistle() {
     }
 }
 
+void Vampire::PlayDamageDealt() {
+    GameplayEvents::SendHapticFeedBack(HapticImpactType::Medium);
+}
+
 engine::Sequence Vampire::Co_Whistle() {
     _whistleObject.Get()->SetActive(true);
     if (AnimatorHelper* whistle = _whistleAnimator.Get()) {

@@ -82,6 +82,7 @@ public:
     void PlayIdle(const engine::Touch& touch);
     bool IsTouching() const { return _isTouching; }
     void Whistle();
+    void PlayDamageDealt();  // a medium haptic request, for calls set up in content
 
     const std::string& State() const { return _state; }
     glm::quat DefaultLocalRotation() const { return _defaultLocalRotation; }

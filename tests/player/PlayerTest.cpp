@@ -270,6 +270,8 @@ TEST_F(VampireTest, EveryChangeOfTheCarriedCountIsSavedAndYDropsTheTopItem) {
     EXPECT_EQ(top.Get(), nullptr) << "the top item is destroyed";
     EXPECT_EQ(Saved(::Vampire::VAMPIRE_STORAGE), "1");
     EXPECT_FALSE(Character().IsPlayerCapacityFull());
+    Character().PlayDamageDealt();
+    EXPECT_EQ(haptics, 3) << "two pickups and the damage dealt";
     extraNodes[1]["components"][0]["_maxCapacity"] = 1;
     Start();
     EXPECT_EQ(Stack().Count(), 1);
