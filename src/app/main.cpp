@@ -37,13 +37,21 @@ void StartRunLog(const std::filesystem::path& dataDir) {
     engine::OpenLogFile(path.string());
 }
 
-// The window, or the offscreen surface a headless screenshot needs; null when neither is wanted.
-std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, const RunOptions& options,
+// The window, or the offscreen surface a headless screenshot needs; null when neither is wanted. A
+// screenshot asked of a window run on a machine with no display is taken offscreen instead, and the run
+// becomes headless: `fallback` then says why, for the log.
+std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& options, std::string& fallback,
                                          std::string& error) {
     if (options.headless && options.screenshot.empty()) {
         return nullptr;
     }
     auto display = GameDisplay::Open(world, options.headless, error);
+    if (!display && !options.headless && !options.screenshot.empty()) {
+        fallback = "no window (" + error + "): running headless, the screenshot is rendered offscreen";
+        options.headless = true;
+        error.clear();
+        display = GameDisplay::Open(world, true, error);
+    }
     if (!display) {
         error = options.headless ? "cannot render offscreen: " + error
                                  : "cannot open the window (" + error + "); run with --headless";
@@ -58,14 +66,15 @@ std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* displ
     return std::make_unique<WindowRunner>(options, *display);
 }
 
-int RunGame(const RunOptions& options, const std::filesystem::path& dataDir,
+int RunGame(RunOptions options, const std::filesystem::path& dataDir,
             const std::optional<engine::InputScript>& input) {
     StopSignals signals;
     // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
     std::unique_ptr<GameDisplay> display;
     engine::World world(Runner::WorldConfigFor(options));
+    std::string fallback;
     std::string error;
-    display = OpenDisplay(world, options, error);
+    display = OpenDisplay(world, options, fallback, error);
     if (!error.empty()) {
         std::cerr << "nightfarm: " << error << '\n';
         return 1;
@@ -76,6 +85,9 @@ int RunGame(const RunOptions& options, const std::filesystem::path& dataDir,
     engine::Log(std::string("nightfarm ") + NIGHTFARM_VERSION + " starting " +
                 (options.headless ? "headless" : "in a window") + ": seed " + std::to_string(seed) + ", " +
                 std::to_string(options.fps) + " fps, data directory " + dataDir.string());
+    if (!fallback.empty()) {
+        engine::Log(fallback);
+    }
 
     if (input) {
         world.Service<engine::ScriptedInput>().Play(*input);
