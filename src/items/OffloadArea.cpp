@@ -51,5 +51,6 @@ void OffloadArea::OnDestroy() {
 void OffloadArea::Describe(engine::TypeInfo<OffloadArea>& t) {
     t.Field("capacity", &OffloadArea::capacity)
         .Field("defaultItemType", &OffloadArea::_defaultItemType)
+        .Field("Storage", &OffloadArea::_storageRef)
         .Inject(&OffloadArea::Construct);
 }

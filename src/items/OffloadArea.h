@@ -21,6 +21,8 @@ public:
     void InitializeStorage(int maxCapacity, int currentCapacity, ::ItemType itemType) override;
     bool AddItem() override;  // refuses once the capacity is reached
 
+    IItemStorage* Storage() const { return _storageRef.Get(); }  // kept for the editor, not read
+
     void Start() override;
     void OnDestroy() override;
 
@@ -29,4 +31,5 @@ public:
 private:
     int capacity = 3;                       // negative: unlimited; otherwise only selects the stat
     engine::Ref<StatManager> _statManager;  // a scene service; may go first when the scene ends
+    engine::Ref<IItemStorage> _storageRef;
 };

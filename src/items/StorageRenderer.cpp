@@ -87,11 +87,14 @@ void StorageRenderer::AddItem() {
     }
 }
 
+// A model handed to a linked stack is that stack's item (it may be on the vampire's back or in the air
+// by now), so the renderer only lets go of it; destroying it would lose blood that money still counts.
 void StorageRenderer::RemoveItem() {
     if (itemList.empty()) {
         return;
     }
-    if (engine::Node* newest = itemList.back().Get()) {
+    engine::Node* newest = itemList.back().Get();
+    if (newest && !transportableStorage) {
         GetWorld().Destroy(*newest);
     }
     itemList.pop_back();

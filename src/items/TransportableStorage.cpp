@@ -44,8 +44,15 @@ std::vector<Transportable*> TransportableStorage::Items() const {
     return items;
 }
 
+// The item the next Take would give: entries whose item was destroyed under the stack are skipped,
+// as Take skips them, so a dead top entry cannot block every later transfer.
 Transportable* TransportableStorage::PeekNext() const {
-    return _items.back().Get();
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        if (Transportable* item = it->Get()) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 bool TransportableStorage::NextItemCanBeSold() const {
@@ -61,6 +68,10 @@ engine::Node& TransportableStorage::MovementRoot() const {
 ::ItemType TransportableStorage::AcceptedItemType() const {
     const Transportable* item = _transportable.Get();
     return item ? item->GetItemType() : ::ItemType::Size;
+}
+
+bool TransportableStorage::IsStacked(const Transportable* item) const {
+    return std::find(_items.begin(), _items.end(), item) != _items.end();
 }
 
 bool TransportableStorage::IsIncoming(const Transportable* item) const {
@@ -107,6 +118,11 @@ bool TransportableStorage::Add(Transportable* item) {
     if (incoming != _incomingTransportables.end()) {
         _incomingTransportables.erase(incoming);
     }
+    // One object in two slots would be counted, carried and paid twice.
+    if (IsStacked(item)) {
+        engine::LogError("Trying to stack item " + item->GetNode().Name() + " twice!");
+        return false;
+    }
     _items.emplace_back(item);
     OnCapacityMax.Raise(IsFull());
     Relayout();
@@ -120,7 +136,11 @@ bool TransportableStorage::Add(Transportable* item) {
     return true;
 }
 
+// A receipt is what earns its money, so an item that will not be stacked is not announced.
 bool TransportableStorage::Receive(Transportable* item) {
+    if (!item || IsStacked(item)) {
+        return Add(item);
+    }
     engine::Log("recieve");
     ItemRecieveAction.Raise();
     return Add(item);
@@ -188,6 +208,8 @@ void TransportableStorage::Start() {
     const Transportable* item = _transportable.Get();
     if (grid && item) {
         grid->SetCellSize(item->Size());
+        // A saved stack may have been rebuilt before this first step, laid out in the old cells.
+        Relayout();
     }
 }
 

@@ -58,8 +58,8 @@ public:
     bool IsCapacityFull() const { return IsFull(); }
     std::vector<Transportable*> Items() const;                                              // top first
     const std::vector<engine::Ref<Transportable>>& StackedItems() const { return _items; }  // bottom first
-    Transportable* PeekNext() const;  // the top item; the stack must not be empty
-    bool NextItemCanBeSold() const;   // the top item's flag; the stack must not be empty
+    Transportable* PeekNext() const;  // the top item still alive; null when there is none
+    bool NextItemCanBeSold() const;   // the top item's flag; false when there is none
     engine::Node& MovementRoot() const;
     ::ItemType AcceptedItemType() const;
     glm::vec3 GetLocation(const Transportable* item) const;  // local landing position
@@ -67,11 +67,12 @@ public:
     const std::vector<engine::Ref<Transportable>>& SinkItems() const { return _sinkItems; }
     const std::vector<engine::Ref<engine::Node>>& GridPositions() const { return _gridPositions; }
     bool IsIncoming(const Transportable* item) const;
+    bool IsStacked(const Transportable* item) const;
 
     // ---- Commands ------------------------------------------------------------------
     void Construct(StatManager& statManager, Ostravine::Lite::Utils::ISaveSystem& saveSystem);
-    bool Add(Transportable* item);
-    bool Receive(Transportable* item);  // logged and announced, then Add
+    bool Add(Transportable* item);      // refuses a missing item and one already stacked here
+    bool Receive(Transportable* item);  // logged and announced, then Add; refusals announce nothing
     void RegisterIncoming(Transportable& item);
     Transportable* Take();
     Transportable* Sink();

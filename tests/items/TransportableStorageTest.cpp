@@ -48,6 +48,21 @@ TEST_F(StorageTest, GridLayoutFillsRowsThenRowsAlongZThenLayers) {
     EXPECT_EQ(storage.GridPositions()[4]->LocalPosition(), grid.GetCellCenterLocal(cells[4]));
 }
 
+TEST_F(StorageTest, ItemsStackedBeforeTheFirstStepMoveIntoTheTemplatesCells) {
+    TransportableStorage& storage = MakeStorage("Back", 4);
+    auto& grid = storage.GetNode().AddComponent<engine::Grid>();
+    grid.SetCellSize({0.25f, 0.25f, 0.25f});
+    Transportable& model = MakeItem("template");
+    model.Measure();  // no mesh: one unit each way
+    storage.SetGrid(&grid);
+    storage.SetTemplate(&model);
+    Fill(storage, 2);  // a saved stack rebuilt by an owner that starts first
+
+    world.Step();
+    ASSERT_EQ(grid.CellSize(), glm::vec3(1.f));
+    EXPECT_EQ(storage.StackedItems()[1]->GetNode().LocalPosition(), grid.GetCellCenterLocal({0, 1, 0}));
+}
+
 TEST_F(StorageTest, ColumnWithoutGridIsLastInFirstOut) {
     TransportableStorage& storage = MakeStorage("Stack", 4);
     engine::Node& parent = world.CreateNode("Back");
@@ -199,6 +214,39 @@ TEST_F(StorageTest, SinkListTakesEachItemOnce) {
     storage.ClearSinkItem();
     EXPECT_TRUE(storage.SinkItems().empty());
     EXPECT_EQ(sizes.size(), 2u);
+}
+
+// Receiving is what earns money, so a receipt that stacks nothing must not be announced, and one
+// object never holds two slots.
+TEST_F(StorageTest, NothingIsStackedOrAnnouncedTwiceOrForNothing) {
+    TransportableStorage& storage = MakeStorage("Back", 4);
+    Listen(storage);
+    Transportable& item = MakeItem("blood");
+    ASSERT_TRUE(storage.Receive(&item));
+    heard.clear();
+
+    EXPECT_FALSE(storage.Receive(&item));
+    EXPECT_FALSE(storage.Add(&item));
+    EXPECT_FALSE(storage.Receive(nullptr));
+    EXPECT_TRUE(heard.empty()) << heard.front();
+    EXPECT_EQ(storage.Count(), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Trying to stack item blood twice!"));
+}
+
+TEST_F(StorageTest, TheNextItemSkipsOnesDestroyedUnderTheStack) {
+    TransportableStorage& storage = MakeStorage("Pile", 4);
+    EXPECT_EQ(storage.PeekNext(), nullptr);
+    EXPECT_FALSE(storage.NextItemCanBeSold());
+
+    Fill(storage, 1, "kept", true);
+    Fill(storage, 1, "gone", false);
+    world.GetWorld().Destroy(storage.PeekNext()->GetNode());
+    world.Step();
+    Transportable* next = storage.PeekNext();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetNode().Name(), "kept0");
+    EXPECT_TRUE(storage.NextItemCanBeSold());
+    EXPECT_EQ(storage.Take(), next) << "what Take gives is what PeekNext named";
 }
 
 }  // namespace

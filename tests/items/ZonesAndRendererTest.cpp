@@ -163,6 +163,12 @@ TEST_F(ZoneContentTest, LinkedRendererHandsEveryModelToTheStackOnce) {
     EXPECT_EQ(back.Count(), 3) << "one item per counted unit, however often the renderer was bound";
     EXPECT_EQ(received, 3);
 
+    zone.RemoveItem();
+    world.Step();
+    EXPECT_EQ(renderer.ItemList().size(), 2u);
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_TRUE(back.StackedItems()[2]) << "a counted removal must not destroy an item the stack holds";
+
     auto& other = world.CreateNode("Other").AddComponent<DropZoneStorage>();
     renderer.Initialize(&other);
     world.Step();
