@@ -106,9 +106,11 @@ void GameManager::RestoreBloodOrbPile() {
     if (!_bloodOrb || !_saveSystem) {
         return;
     }
-    // A tampered count must neither hang the start with millions of items nor go negative.
+    // A tampered count must neither hang the start with millions of items nor go negative; a pile
+    // without a limit (negative room) keeps what it had.
     const int saved = _saveSystem->GetValue<int>(BLOOD_ORB_STORAGE, 0);
-    const int restored = std::clamp(saved, 0, std::max(0, _bloodOrb->MaxCapacity()));
+    const int room = _bloodOrb->MaxCapacity();
+    const int restored = std::clamp(saved, 0, room < 0 ? kMaxRestoredPile : room);
     _restoringPile = true;
     for (int i = 0; i < restored; ++i) {
         _bloodOrb->AddPickUpItem();

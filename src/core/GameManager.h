@@ -31,6 +31,9 @@ public:
     static constexpr const char* BLOOD_ORB_STORAGE = "Blood_orb_storage;";  // the semicolon is part of it
     static constexpr const char* MAX_CARRY = "MAX_CARRY";
     static constexpr int kTargetFrameRate = 60;
+    // The most a pile without a limit of its own is rebuilt with: a tampered count must not hang the
+    // start making millions of items.
+    static constexpr int kMaxRestoredPile = 9999;
 
     engine::Event<int> OnMoneyChanged;  // the new balance, after every change by Add/Sink/RemoveMoney
 

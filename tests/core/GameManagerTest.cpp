@@ -97,10 +97,18 @@ TEST_F(GameManagerTest, ThePileComesBackAsItWasLeftAfterSpendingAndCarryingAway)
 }
 
 TEST_F(GameManagerTest, ATamperedPileCountIsClampedToThePilesRoom) {
-    pileCapacity = 8;
-    for (const auto& [stored, restored] :
-         std::vector<std::pair<int, int>>{{2000000000, 8}, {-5, 0}, {5, 5}}) {
-        SCOPED_TRACE(stored);
+    struct Case {
+        int capacity, stored, restored;
+    };
+    for (const Case& c : std::vector<Case>{{8, 2000000000, 8},
+                                           {8, -5, 0},
+                                           {8, 5, 5},
+                                           {-1, 12, 12},
+                                           {-1, 2000000000, GameManager::kMaxRestoredPile}}) {
+        SCOPED_TRACE(testing::Message() << c.capacity << " " << c.stored);
+        pileCapacity = c.capacity;
+        const int stored = c.stored;
+        const int restored = c.restored;
         Start();
         Store().SetValue(GameManager::BLOOD_ORB_STORAGE, stored, Ostravine::Lite::Utils::SaveMode::Force);
         Start();
