@@ -93,8 +93,9 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
     app.add_option("--input", options.inputFile,
                    "Play the touches and key releases of FILE (see engine/input/ScriptedInput.h)")
         ->type_name("FILE");
-    app.add_option("--screenshot", options.screenshot,
-                   "Write the last frame as a PNG picture to FILE (offscreen with --headless)")
+    app.add_option(
+           "--screenshot", options.screenshot,
+           "Write the last frame as a PNG picture to FILE (offscreen with --headless or with no display)")
         ->type_name("FILE");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/camera/CameraBrain.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -8,6 +9,9 @@
 // sprites and labels read the same from anywhere on screen.
 class BillBoard : public engine::LogicComponent {
 public:
+    // After the camera rig has placed the camera for this frame, so that nothing trails it by a frame.
+    static constexpr int kExecutionOrder = engine::CameraBrain::kExecutionOrder + 100;
+
     void SetCam(engine::Node* cam) { _cam = cam; }
 
     void Start() override;

@@ -8,10 +8,8 @@
 // The first screen of a new player: its one button starts the game.
 class StartScreen : public engine::LogicComponent {
 public:
-    void SendPost();
-    void SetGameButton(engine::Button& button) {
-        _gameButton = button;
-    }  // raises GameStartEvent, then TapToPlayAction
+    void SendPost();  // raises GameStartEvent, then TapToPlayAction
+    void SetGameButton(engine::Button& button) { _gameButton = button; }
 
     void Start() override;
     void OnDestroy() override;

@@ -4,6 +4,7 @@
 
 UINavigationController* UINavigationController::Instance = nullptr;
 bool UINavigationController::popUpEnabled = false;
+const engine::SecondsAwaiter UINavigationController::wait = engine::NextFrame();
 
 void UINavigationController::OnCreate() {
     Instance = this;
@@ -68,7 +69,7 @@ void UINavigationController::DropDeadScreens() {
 }
 
 engine::Sequence UINavigationController::RunPopupDestroy(engine::Ref<engine::Node> popup) {
-    co_await engine::NextFrame();
+    co_await wait;
     if (engine::Node* screen = popup.Get()) {
         DeActivate(*screen);
     }

@@ -16,8 +16,9 @@ class Node;
 // previous one again a frame later.
 class UINavigationController : public engine::LogicComponent {
 public:
-    static UINavigationController* Instance;  // the last created controller, null once it is gone
-    static bool popUpEnabled;                 // a screen is on the stack
+    static UINavigationController* Instance;   // the last created controller, null once it is gone
+    static bool popUpEnabled;                  // a screen is on the stack
+    static const engine::SecondsAwaiter wait;  // how long a hidden screen lingers: until the next frame
 
     void Push(engine::Node& popup, bool newFlow = true, bool shouldActivateImmediately = true);
     void Pop();

@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/camera/CameraBrain.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -12,6 +13,9 @@
 // after all frame updates so that it trails the camera smoothly.
 class WorldPositionTracker : public engine::LogicComponent {
 public:
+    // After the camera rig has placed the camera for this frame, so that nothing trails it by a frame.
+    static constexpr int kExecutionOrder = engine::CameraBrain::kExecutionOrder + 100;
+
     engine::Ref<engine::Node> WorldObject;
     engine::Ref<engine::RectTransform> UI_Element;
     engine::Ref<engine::RectTransform> CanvasRect;

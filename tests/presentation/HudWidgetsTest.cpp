@@ -7,6 +7,8 @@
 
 #include "core/GameManager.h"
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -208,6 +210,38 @@ TEST(WorldTracking, BillboardFollowsTheEnginesMainCamera) {
     sign.AddComponent<BillBoard>();
     world.Step();
     EXPECT_NEAR(glm::dot(sign.Forward(), camera.Forward()), 1.f, 1e-5f);
+}
+
+// The rig places the camera after all frame updates too; what follows it must see this frame's pose.
+TEST(WorldTracking, BillboardAndTrackerSeeTheCameraWhereTheRigPutItThisFrame) {
+    engine::testing::TestWorld world;
+    Node& shot = world.CreateNode("Shot");
+    shot.SetPosition({0.f, 12.f, -10.f});
+    shot.SetRotation(glm::angleAxis(glm::radians(50.f), glm::vec3(1.f, 0.f, 0.f)));
+    shot.AddComponent<engine::VirtualCamera>();
+    Node& camera = world.CreateNode("Main Camera");
+    engine::Camera& lens = camera.AddComponent<engine::Camera>();
+    camera.AddComponent<engine::CameraBrain>();
+    Node& sign = world.CreateNode("Sign");
+    sign.SetPosition({1.f, 0.f, 2.f});
+    sign.AddComponent<BillBoard>();
+    Node& canvas = world.CreateNode("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::RectTransform& canvasRect = canvas.AddComponent<engine::RectTransform>();
+    engine::RectTransform& tagRect = canvas.CreateChild("Tag").AddComponent<engine::RectTransform>();
+    WorldPositionTracker& tracker = world.CreateNode("Tracker").AddComponent<WorldPositionTracker>();
+    tracker.WorldObject = sign;
+    tracker.UI_Element = tagRect;
+    tracker.CanvasRect = canvasRect;
+
+    world.Step();
+    ASSERT_EQ(camera.Position(), shot.Position()) << "the brain cuts to its first camera";
+    EXPECT_NEAR(glm::dot(sign.Forward(), camera.Forward()), 1.f, 1e-5f);
+    const glm::vec3 seen = lens.WorldToViewportPoint(sign.Position());
+    const glm::vec2 size = canvasRect.CanvasRect().size;
+    const glm::vec2 spot{seen.x * size.x - size.x * 0.5f, seen.y * size.y - size.y * 0.5f};
+    EXPECT_NEAR(tagRect.anchoredPosition.x, spot.x * 0.2f, 1e-2f);
+    EXPECT_NEAR(tagRect.anchoredPosition.y, spot.y * 0.2f, 1e-2f);
 }
 
 // ---- Pops --------------------------------------------------------------------------------
