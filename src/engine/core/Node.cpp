@@ -95,6 +95,15 @@ int Node::SiblingIndex() const {
     return -1;
 }
 
+void Node::SetAsLastSibling() {
+    auto& siblings = _parent ? _parent->_children : _scene->_roots;
+    const auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+    if (it != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+    }
+}
+
 void Node::Detach(std::unique_ptr<Node>& holder) {
     auto& siblings = _parent ? _parent->_children : _scene->_roots;
     auto it =

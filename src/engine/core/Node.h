@@ -54,6 +54,8 @@ public:
     void SetParent(Node* parent, bool keepWorld = true);
     bool IsDescendantOf(const Node& ancestor) const;
     int SiblingIndex() const;
+    // Moves this node behind all its siblings: among UI it is then drawn last and hit first.
+    void SetAsLastSibling();
 
     // ---- Transform -----------------------------------------------------------------
     const glm::vec3& LocalPosition() const { return _localPosition; }

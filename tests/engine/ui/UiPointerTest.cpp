@@ -83,6 +83,14 @@ TEST_F(UiHitTest, TopmostFirstBySortOrderThenSiblingOrderSkippingWhatCannotBeHit
     }
 }
 
+TEST_F(UiHitTest, ANodeMovedBehindItsSiblingsIsHitBeforeThem) {
+    Node& a = *world.GetScene().Find("Main/A");
+    a.SetAsLastSibling();
+    EXPECT_EQ(a.SiblingIndex(), static_cast<int>(a.Parent()->ChildCount()) - 1);
+    EXPECT_EQ(world.GetScene().Find("Main/B")->SiblingIndex(), 1) << "the others keep their order";
+    EXPECT_THAT(HitsAt({620.f, 960.f}), ElementsAre("A", "B", "Back"));
+}
+
 // ---- Buttons and drag-and-drop ---------------------------------------------------------
 
 // A draggable item that follows the finger and, like an inventory item, may stop catching rays while
