@@ -63,6 +63,19 @@ engine::Window* SharedWindow(std::string& error) {
     return window.get();
 }
 
+// Makes the shared offscreen surface the screen every frame is drawn at; false, with the benchmark
+// skipped and told why, when there is no GL context.
+bool PrepareSurface(benchmark::State& state) {
+    std::string error;
+    const engine::Window* window = SharedWindow(error);
+    if (!window) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return false;
+    }
+    engine::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    return true;
+}
+
 void Add(engine::Scene& scene, const char* mesh, glm::vec3 position, glm::vec3 scale, engine::Color color,
          engine::ShaderKind shader = engine::ShaderKind::Lit) {
     engine::Node& node = scene.CreateNode(mesh);
@@ -222,12 +235,9 @@ void BuildEffects(engine::Scene& scene) {
 
 // The level's frame with the passes the game registers over it.
 void RunFramesWithOverlays(benchmark::State& state) {
-    std::string error;
-    if (!SharedWindow(error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
+    if (!PrepareSurface(state)) {
         return;
     }
-    engine::Screen::SetSize(SharedWindow(error)->DrawableWidth(), SharedWindow(error)->DrawableHeight());
     engine::World world;
     engine::Scene& scene = world.CreateScene("Level", 1);
     BuildLevel(scene);
@@ -253,12 +263,9 @@ void RunFramesWithOverlays(benchmark::State& state) {
 
 // Renders the scene into the offscreen surface: either whole, or only the clear of an empty frame.
 void RunFrames(benchmark::State& state, bool withScene, bool withEffects = false) {
-    std::string error;
-    if (!SharedWindow(error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
+    if (!PrepareSurface(state)) {
         return;
     }
-    engine::Screen::SetSize(SharedWindow(error)->DrawableWidth(), SharedWindow(error)->DrawableHeight());
     engine::World world;
     engine::Scene& scene = world.CreateScene("Level", 1);
     BuildLevel(scene);
@@ -320,12 +327,9 @@ private:
 };
 
 void RunGameFrames(benchmark::State& state, bool withOverlays) {
-    std::string error;
-    if (!SharedWindow(error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
+    if (!PrepareSurface(state)) {
         return;
     }
-    engine::Screen::SetSize(SharedWindow(error)->DrawableWidth(), SharedWindow(error)->DrawableHeight());
     StartedGame game;
     engine::World* world = game.World();
     if (!world) {
