@@ -160,8 +160,9 @@ Transportable* TransportableStorage::Take() {
     if (!item) {
         return nullptr;
     }
+    LeaveStack();
     item->GetNode().SetParent(nullptr, true);
-    AfterRemoval(*item);
+    AnnounceRemoval(*item);
     ItemRemovedAction.Raise();
     return item;
 }
@@ -171,9 +172,10 @@ Transportable* TransportableStorage::Sink() {
     if (!item) {
         return nullptr;
     }
+    LeaveStack();
     ItemSinkAction.Raise();
     item->GetNode().SetParent(nullptr, true);
-    AfterRemoval(*item);
+    AnnounceRemoval(*item);
     return item;
 }
 
@@ -234,11 +236,16 @@ Transportable* TransportableStorage::PopTop() {
     return nullptr;
 }
 
-void TransportableStorage::AfterRemoval(Transportable& item) {
+// What a pop does to the stack itself, before the item is let go: leaving the full state is told
+// first, then the rest closes up.
+void TransportableStorage::LeaveStack() {
     if (MaxCapacity() - Count() == 1) {
         OnCapacityMax.Raise(IsFull());
     }
     Relayout();
+}
+
+void TransportableStorage::AnnounceRemoval(Transportable& item) {
     OnItemTaken.Raise(&item);
     OnCountChanged.Raise(Count());
     OnCapacityChangedAction.Raise(Count());

@@ -97,7 +97,8 @@ public:
 
 private:
     Transportable* PopTop();  // drops entries whose item was destroyed under the stack
-    void AfterRemoval(Transportable& item);
+    void LeaveStack();
+    void AnnounceRemoval(Transportable& item);
     void Relayout();
     void SyncGridPositions();
     void PlacePositionMarker(int index);

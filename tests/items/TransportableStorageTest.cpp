@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,21 +13,48 @@ namespace {
 
 class StorageTest : public ItemsTest {
 protected:
-    // Every notification of `storage`, by name, in the order raised.
-    void Listen(TransportableStorage& storage) {
-        (void)storage.OnCapacityMax.Subscribe(
-            [this](bool full) { heard.push_back(full ? "max:1" : "max:0"); });
-        (void)storage.OnItemAdded.Subscribe([this](Transportable*) { heard.push_back("added"); });
-        (void)storage.OnItemTaken.Subscribe([this](Transportable*) { heard.push_back("taken"); });
-        (void)storage.OnCountChanged.Subscribe(
-            [this](int n) { heard.push_back("count:" + std::to_string(n)); });
-        (void)storage.OnCapacityChangedAction.Subscribe([this](int) { heard.push_back("capacity"); });
-        (void)storage.ItemAddedAction.Subscribe([this] { heard.push_back("addedAction"); });
-        (void)storage.ItemRemovedAction.Subscribe([this] { heard.push_back("removedAction"); });
-        (void)storage.ItemSinkAction.Subscribe([this] { heard.push_back("sinkAction"); });
-        (void)storage.ItemRecieveAction.Subscribe([this] { heard.push_back("recieveAction"); });
+    // Every notice of `storage`, by name, in the order raised. When `moved` is given, whether it was
+    // placed on the stack or let go since the notice before is recorded too, so the order of those
+    // side effects shows among the notices.
+    void Listen(TransportableStorage& storage, Transportable* moved = nullptr) {
+        _storage = &storage;
+        _moved = moved;
+        _movedHeld = moved && IsHeld(*moved);
+        (void)storage.OnCapacityMax.Subscribe([this](bool full) { Hear(full ? "max:1" : "max:0"); });
+        (void)storage.OnItemAdded.Subscribe([this](Transportable*) { Hear("added"); });
+        (void)storage.OnItemTaken.Subscribe([this](Transportable*) { Hear("taken"); });
+        (void)storage.OnCountChanged.Subscribe([this](int n) { Hear("count:" + std::to_string(n)); });
+        (void)storage.OnCapacityChangedAction.Subscribe([this](int) { Hear("capacity"); });
+        (void)storage.OnIncomingAdded.Subscribe([this](int n) { Hear("incoming:" + std::to_string(n)); });
+        (void)storage.OnSinkAdded.Subscribe([this](int n) { Hear("sunk:" + std::to_string(n)); });
+        (void)storage.ItemAddedAction.Subscribe([this] { Hear("addedAction"); });
+        (void)storage.ItemRemovedAction.Subscribe([this] { Hear("removedAction"); });
+        (void)storage.ItemSinkAction.Subscribe([this] { Hear("sinkAction"); });
+        (void)storage.ItemRecieveAction.Subscribe([this] { Hear("recieveAction"); });
     }
+    // After the operation: a move after its last notice.
+    void HearTheEnd() { NoteMove(); }
+
     std::vector<std::string> heard;
+
+private:
+    bool IsHeld(const Transportable& item) const {
+        return item.GetNode().Parent() == &_storage->MovementRoot();
+    }
+    void NoteMove() {
+        if (_moved && IsHeld(*_moved) != _movedHeld) {
+            _movedHeld = !_movedHeld;
+            heard.push_back(_movedHeld ? "placed" : "let go");
+        }
+    }
+    void Hear(std::string notice) {
+        NoteMove();
+        heard.push_back(std::move(notice));
+    }
+
+    TransportableStorage* _storage = nullptr;
+    Transportable* _moved = nullptr;
+    bool _movedHeld = false;
 };
 
 TEST_F(StorageTest, GridLayoutFillsRowsThenRowsAlongZThenLayers) {
@@ -82,37 +110,87 @@ TEST_F(StorageTest, ColumnWithoutGridIsLastInFirstOut) {
     EXPECT_EQ(storage.Count(), 2);
 }
 
-TEST_F(StorageTest, NotificationsOfEachCommandInOrder) {
-    TransportableStorage& storage = MakeStorage("Stack", 4);
-    Fill(storage, 3);
-    Listen(storage);
-
-    storage.Receive(&MakeItem("fourth"));
-    EXPECT_EQ(heard, (std::vector<std::string>{"recieveAction", "max:1", "added", "count:4", "capacity",
-                                               "addedAction"}));
+// Each operation raises its notices in the order of its steps, with the stack's own changes (placing
+// the item, letting it go) between them where the steps put them.
+TEST_F(StorageTest, EachOperationRaisesItsNoticesInStepOrder) {
+    using Notices = std::vector<std::string>;
+    enum class Moves { New, Top };  // the item whose placing the recorder follows
+    struct Case {
+        const char* operation;
+        int stacked;  // of a capacity of 4
+        Moves moves;
+        std::function<void(TransportableStorage&, Transportable&)> run;
+        Notices expected;
+    };
+    const Case cases[] = {
+        {"Add filling it",
+         3,
+         Moves::New,
+         [](auto& s, auto& item) { s.Add(&item); },
+         {"max:1", "placed", "added", "count:4", "capacity", "addedAction"}},
+        {"Add with room left",
+         1,
+         Moves::New,
+         [](auto& s, auto& item) { s.Add(&item); },
+         {"max:0", "placed", "added", "count:2", "capacity", "addedAction"}},
+        {"Receive",
+         3,
+         Moves::New,
+         [](auto& s, auto& item) { s.Receive(&item); },
+         {"recieveAction", "max:1", "placed", "added", "count:4", "capacity", "addedAction"}},
+        {"Take from full",
+         4,
+         Moves::Top,
+         [](auto& s, auto&) { s.Take(); },
+         {"max:0", "let go", "taken", "count:3", "capacity", "removedAction"}},
+        {"Take with room left",
+         2,
+         Moves::Top,
+         [](auto& s, auto&) { s.Take(); },
+         {"let go", "taken", "count:1", "capacity", "removedAction"}},
+        {"Sink from full",
+         4,
+         Moves::Top,
+         [](auto& s, auto&) { s.Sink(); },
+         {"max:0", "sinkAction", "let go", "taken", "count:3", "capacity"}},
+        {"Sink with room left",
+         2,
+         Moves::Top,
+         [](auto& s, auto&) { s.Sink(); },
+         {"sinkAction", "let go", "taken", "count:1", "capacity"}},
+        {"Dispose from full",
+         4,
+         Moves::Top,
+         [](auto& s, auto&) { s.Dispose(); },
+         {"max:0", "let go", "taken", "count:3", "capacity", "removedAction"}},
+        {"Take, Sink and Dispose of nothing",
+         0,
+         Moves::New,
+         [](auto& s, auto&) {
+             EXPECT_EQ(s.Take(), nullptr);
+             EXPECT_EQ(s.Sink(), nullptr);
+             s.Dispose();
+         },
+         {}},
+        {"RegisterIncoming",
+         1,
+         Moves::New,
+         [](auto& s, auto& item) { s.RegisterIncoming(item); },
+         {"incoming:1"}},
+        {"SinkItem", 1, Moves::New, [](auto& s, auto& item) { s.SinkItem(item); }, {"sunk:1"}},
+        {"Clear", 2, Moves::Top, [](auto& s, auto&) { s.Clear(); }, {}},
+    };
+    for (const Case& c : cases) {
+        TransportableStorage& storage = MakeStorage(c.operation, 4);
+        Fill(storage, c.stacked);
+        Transportable& fresh = MakeItem("new");
+        heard.clear();
+        Listen(storage, c.moves == Moves::New ? &fresh : storage.PeekNext());
+        c.run(storage, fresh);
+        HearTheEnd();
+        EXPECT_EQ(heard, c.expected) << c.operation;
+    }
     EXPECT_TRUE(log.Contains("recieve"));
-
-    heard.clear();
-    storage.Take();
-    EXPECT_EQ(heard, (std::vector<std::string>{"max:0", "taken", "count:3", "capacity", "removedAction"}))
-        << "leaving the full state is announced";
-
-    heard.clear();
-    storage.Sink();
-    EXPECT_EQ(heard, (std::vector<std::string>{"sinkAction", "taken", "count:2", "capacity"}))
-        << "2 of 4 left: no capacity notice; a sink is no removal";
-
-    heard.clear();
-    storage.Dispose();
-    EXPECT_EQ(heard, (std::vector<std::string>{"taken", "count:1", "capacity", "removedAction"}));
-
-    heard.clear();
-    storage.Dispose();
-    EXPECT_EQ(storage.Take(), nullptr);
-    EXPECT_EQ(storage.Sink(), nullptr);
-    storage.Dispose();
-    EXPECT_EQ(heard, (std::vector<std::string>{"taken", "count:0", "capacity", "removedAction"}))
-        << "an empty stack is silent";
 }
 
 TEST_F(StorageTest, IncomingItemsReserveSlotsAndCountTowardsFull) {
