@@ -174,6 +174,7 @@ TEST(FrameLoop, DisabledComponentGetsNoStepsButItsNodeStillCreatesIt) {
 }
 
 struct FixedStepCase {
+    const char* name;
     float frameSeconds;
     int frames;
     int expectedSteps;
@@ -194,11 +195,13 @@ TEST_P(FixedSteps, AccumulateWholeStepsAndCapLongFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLoop, FixedSteps,
-                         ::testing::Values(FixedStepCase{0.02f, 50, 50},     // one step a frame
-                                           FixedStepCase{0.01f, 100, 50},    // one step every other frame
-                                           FixedStepCase{1.f / 60, 60, 50},  // 60 fps still gives 50 a second
-                                           FixedStepCase{0.05f, 20, 50},     // 2.5 steps a frame
-                                           FixedStepCase{0.5f, 3, 12}));     // capped at 4 a frame
+                         ::testing::Values(FixedStepCase{"OneStepAFrame", 0.02f, 50, 50},
+                                           FixedStepCase{"OneStepEveryOtherFrame", 0.01f, 100, 50},
+                                           FixedStepCase{"SixtyFramesASecondStillStepFifty", 1.f / 60, 60,
+                                                         50},
+                                           FixedStepCase{"TwoAndAHalfStepsAFrame", 0.05f, 20, 50},
+                                           FixedStepCase{"CappedAtFourAFrame", 0.5f, 3, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameLoop, ClockKeepsScaledUnscaledAndLevelTimes) {
     TestWorld world({}, 0.1f);

@@ -72,6 +72,7 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItWalksInto) {
 }
 
 struct Slope {
+    const char* name;
     float degrees;
     bool climbs;
 };
@@ -97,10 +98,12 @@ TEST_P(SlopeTest, WalksUpSlopesWithinTheLimitOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SlopeTest,
-                         ::testing::Values(Slope{20.f, true}, Slope{35.f, true}, Slope{55.f, false},
-                                           Slope{70.f, false}));
+                         ::testing::Values(Slope{"Degrees20", 20.f, true}, Slope{"Degrees35", 35.f, true},
+                                           Slope{"Degrees55", 55.f, false}, Slope{"Degrees70", 70.f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Ledge {
+    const char* name;
     float height;
     bool climbs;
 };
@@ -127,8 +130,9 @@ TEST_P(StepTest, ClimbsStepsUpToTheStepOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, StepTest,
-                         ::testing::Values(Ledge{0.1f, true}, Ledge{0.25f, true}, Ledge{0.4f, false},
-                                           Ledge{1.f, false}));
+                         ::testing::Values(Ledge{"Cm10", 0.1f, true}, Ledge{"Cm25", 0.25f, true},
+                                           Ledge{"Cm40", 0.4f, false}, Ledge{"Cm100", 1.f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharacterControllerTest, TeleportsWhileDisabledAndIgnoresMovesMeanwhile) {
     CharacterController& walker = Character({0.f, 0.f, 0.f});

@@ -12,6 +12,7 @@ class LayerTest : public PhysicsTest {};
 
 // A ball on one layer dropped on the ground on another, with some pairs of layers ignored.
 struct Drop {
+    const char* name;
     int ballLayer;
     int groundLayer;
     std::vector<std::pair<int, int>> ignored;
@@ -37,11 +38,13 @@ TEST_P(LayerDropTest, TheMatrixDecidesWhetherTheBallLands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerDropTest,
-                         ::testing::Values(Drop{0, 0, {}, true}, Drop{3, 8, {{3, 8}}, false},
-                                           Drop{3, 8, {{8, 3}}, false},  // either order
-                                           Drop{3, 8, {{3, 9}, {2, 8}}, true},
-                                           Drop{5, 5, {{5, 5}}, false},  // a layer with itself
-                                           Drop{31, 0, {{31, 1}}, true}));
+                         ::testing::Values(Drop{"NothingIgnored", 0, 0, {}, true},
+                                           Drop{"PairIgnored", 3, 8, {{3, 8}}, false},
+                                           Drop{"PairIgnoredInTheOtherOrder", 3, 8, {{8, 3}}, false},
+                                           Drop{"OnlyOtherPairsIgnored", 3, 8, {{3, 9}, {2, 8}}, true},
+                                           Drop{"ALayerWithItself", 5, 5, {{5, 5}}, false},
+                                           Drop{"TheLastLayer", 31, 0, {{31, 1}}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerTest, IgnoringLayersLaterDropsARestingBallAndSilencesATrigger) {
     Ground().GetNode().SetLayer(2);

@@ -48,6 +48,7 @@ TEST_F(PhysicsContentTest, ALevelFromContentCollides) {
 }
 
 struct BadMesh {
+    const char* name;
     const char* indices;
     const char* says;
 };
@@ -69,9 +70,11 @@ TEST_P(BadMeshTest, IsReportedByNameAndLeftOutOfThePhysics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadMeshTest,
-                         ::testing::Values(BadMesh{"[0, 1]", "three per triangle, has 2"},
-                                           BadMesh{"[0, 1, 7]", "index 2 is 7 but there are 3 vertices"},
-                                           BadMesh{"[]", "three per triangle, has 0"}));
+                         ::testing::Values(BadMesh{"ATriangleCut", "[0, 1]", "three per triangle, has 2"},
+                                           BadMesh{"IndexPastTheVertices", "[0, 1, 7]",
+                                                   "index 2 is 7 but there are 3 vertices"},
+                                           BadMesh{"NoTriangles", "[]", "three per triangle, has 0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test

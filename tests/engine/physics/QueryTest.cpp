@@ -26,6 +26,7 @@ protected:
 };
 
 struct Ray {
+    const char* name;
     engine::LayerMask mask;
     QueryTriggers triggers;
     float maxDistance;
@@ -54,16 +55,17 @@ TEST_P(RayTest, NearestAndAnyHitHonourMaskTriggersAndLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RayTest,
-                         ::testing::Values(Ray{kAllLayers, QueryTriggers::Ignore, 100.f, "Wall", 9.f},
-                                           Ray{kAllLayers, QueryTriggers::Collide, 100.f, "Zone", 4.f},
-                                           Ray{1u << 1, QueryTriggers::Collide, 100.f, "Zone", 4.f},
-                                           Ray{1u << 1, QueryTriggers::Ignore, 100.f, "", 0.f},
-                                           Ray{1u << 3, QueryTriggers::Ignore, 100.f, "", 0.f},  // too short
-                                           Ray{1u << 3, QueryTriggers::Ignore, 1000.f, "FarWall",
-                                               989.f},  // a long ray
-                                           Ray{kAllLayers, QueryTriggers::Ignore, 8.9f, "", 0.f},
-                                           Ray{0u, QueryTriggers::Collide, 1000.f, "", 0.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayTest,
+    ::testing::Values(Ray{"PastATrigger", kAllLayers, QueryTriggers::Ignore, 100.f, "Wall", 9.f},
+                      Ray{"IntoATrigger", kAllLayers, QueryTriggers::Collide, 100.f, "Zone", 4.f},
+                      Ray{"MaskOfTheTrigger", 1u << 1, QueryTriggers::Collide, 100.f, "Zone", 4.f},
+                      Ray{"MaskOfAnIgnoredTrigger", 1u << 1, QueryTriggers::Ignore, 100.f, "", 0.f},
+                      Ray{"TooShortForTheFarWall", 1u << 3, QueryTriggers::Ignore, 100.f, "", 0.f},
+                      Ray{"AKilometreLong", 1u << 3, QueryTriggers::Ignore, 1000.f, "FarWall", 989.f},
+                      Ray{"EndingShortOfTheWall", kAllLayers, QueryTriggers::Ignore, 8.9f, "", 0.f},
+                      Ray{"EmptyMask", 0u, QueryTriggers::Collide, 1000.f, "", 0.f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, RaysNameTheChildColliderOfABodyAndItsBody) {
     engine::Node& cart = Node("Cart", {0.f, 0.f, 20.f});

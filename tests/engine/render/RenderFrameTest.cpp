@@ -128,6 +128,7 @@ TEST_F(GlTest, AContentMeshIsDrawnWithItsBlendShapeWeights) {
 }
 
 struct RingCase {
+    const char* name;
     float arc;
     bool topRightFilled;
     bool topLeftFilled;
@@ -175,10 +176,12 @@ TEST_F(GlTest, SpriteRenderersAreDrawnEachWithItsOwnRingArc) {
     EXPECT_EQ(renderer->LastFrame().instances, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arcs, RingTest,
-                         ::testing::Values(RingCase{0.f, false, false}, RingCase{90.f, true, false},
-                                           RingCase{360.f, true, true},
-                                           RingCase{std::numeric_limits<float>::quiet_NaN(), false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, RingTest,
+    ::testing::Values(RingCase{"Empty", 0.f, false, false}, RingCase{"Quarter", 90.f, true, false},
+                      RingCase{"Full", 360.f, true, true},
+                      RingCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace render_test

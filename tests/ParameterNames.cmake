@@ -1,0 +1,26 @@
+# Fails when a value-parameterised test is named by its index ("Test/3"): such a test shows in CTest and
+# in failures as GoogleTest's byte dump of its parameter, which changes with every build. Give the
+# INSTANTIATE_TEST_SUITE_P a name generator instead.
+#   cmake -DPROGRAMS="a;b" -P ParameterNames.cmake
+foreach(program IN LISTS PROGRAMS)
+  if(NOT program)
+    continue()
+  endif()
+  execute_process(COMMAND ${program} --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${program} --gtest_list_tests failed (${result})")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ].*)\\.")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+/[0-9]+)  # GetParam")
+      list(APPEND unnamed "${suite}.${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+if(unnamed)
+  list(JOIN unnamed "\n  " shown)
+  message(FATAL_ERROR "parameterised tests named by their index, give their suite a name generator:\n  ${shown}")
+endif()
