@@ -220,28 +220,19 @@ protected:
     std::optional<content_test::TempAssets> _assets;
 };
 
-nlohmann::json& Component(nlohmann::json& scene, const std::string& node, const std::string& type) {
-    for (nlohmann::json& child : scene["nodes"][0]["children"]) {
-        if (child.value("name", "") != node || !child.contains("components")) {
-            continue;
-        }
-        for (nlohmann::json& component : child["components"]) {
-            if (component["type"] == type) {
-                return component;
-            }
+// The first component of `type` on the root of an area of the game scene (a template file).
+nlohmann::json& Component(nlohmann::json& area, const std::string& type) {
+    for (nlohmann::json& component : area["root"]["components"]) {
+        if (component["type"] == type) {
+            return component;
         }
     }
-    throw std::runtime_error("no " + type + " on " + node);
+    throw std::runtime_error("no " + type + " on " + area["root"].value("name", ""));
 }
 
-// The collectable of drop `index` of the pile named `pile`.
-nlohmann::json& Drop(nlohmann::json& scene, const std::string& pile, int index) {
-    for (nlohmann::json& child : scene["nodes"][0]["children"]) {
-        if (child.value("name", "") == pile) {
-            return child["children"][index]["components"][1];
-        }
-    }
-    throw std::runtime_error("no pile " + pile);
+// The collectable of drop `index` of a pile's area.
+nlohmann::json& Drop(nlohmann::json& pile, int index) {
+    return pile["root"]["children"][index]["components"][1];
 }
 
 TEST_F(BadContent, AFaultInTheCatalogueAStatNameOrAnItemTypeIsNamedAtLoadAndTheSceneStillPlays) {
@@ -257,14 +248,15 @@ TEST_F(BadContent, AFaultInTheCatalogueAStatNameOrAnItemTypeIsNamedAtLoadAndTheS
         {"Items/ItemDatabase",
          [](nlohmann::json& c) { c["fields"]["Items"][0]["ItemType"] = "Bone"; },
          {"GameSceneInstaller on Managers: _itemDatabase", "ItemType", "Bone"}},
-        {"Scenes/Game",
+        {"Scenes/Game/Vampire",
          [](nlohmann::json& c) {
-             Component(c, "Vampire", "TransportableStorage")["_capacityStatKey"] = "player_capacty";
+             Component(c, "TransportableStorage")["_capacityStatKey"] = "player_capacty";
          },
          {"TransportableStorage on Vampire: _capacityStatKey \"player_capacty\""}},
-        {"Scenes/Game",
-         [](nlohmann::json& c) { Drop(c, "BloodPile", 0)["_itemType"] = "Bone"; },
-         {"Collectable on node 'Game/BloodPile/BloodDrop0', field _itemType", "got \"Bone\""}},
+        {"Scenes/Game/BloodPile",
+         [](nlohmann::json& c) { Drop(c, 0)["_itemType"] = "Bone"; },
+         {"Game/BloodPile.json: ", "Collectable on node 'BloodPile/BloodDrop0', field _itemType",
+          "got \"Bone\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named.front());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,10 +37,26 @@ public:
     std::vector<Part>& PartsOf(const Node& node) { return _parts[&node]; }
     void ListComponents(const Node& node, std::vector<SourceComponent>& out) const;  // a TreeCopier lister
 
+    // ---- Ids -----------------------------------------------------------------------
+    // The nodes the file named by id, with the ids of nodes placed from other files as their
+    // placement names them ("sinks/crypt_gate"). False when the id is taken.
+    bool AddId(std::string id, Node& node) { return _ids.try_emplace(std::move(id), &node).second; }
+    Node* FindId(std::string_view id) const;
+    const std::map<std::string, Node*, std::less<>>& Ids() const { return _ids; }
+
+    // ---- Placing another file ------------------------------------------------------
+    // Copies `source`'s root, its tree, components and their values, under `parent` (null: as a root).
+    // References inside it point at the copies; `placed` learns which copy stands for which source node.
+    Node& Graft(const Prototype& source, Node* parent, RemapTable& placed);
+
 private:
+    Node& GraftNode(const Prototype& source, const Node& from, Node* parent, RemapTable& placed,
+                    std::vector<std::pair<const Part*, Component*>>& copies);
+
     std::string _file;
     Scene _scene;
     std::unordered_map<const Node*, std::vector<Part>> _parts;
+    std::map<std::string, Node*, std::less<>> _ids;
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include "engine/content/FieldCodec.h"
 #include "engine/content/ResourcePath.h"
+#include "engine/content/TemplateCache.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -88,18 +90,143 @@ bool PrototypeReader::ReadNode(const nlohmann::json& value, Node* parent, int de
     if (depth >= kMaxDepth) {
         return _context.Fail("expected at most " + std::to_string(kMaxDepth) + " levels of nodes");
     }
-    std::string name = "Node";
-    if (!ReadMember(value, "name", name, _context)) {
-        return false;
+    if (value.contains(kTemplateKey)) {
+        return ReadPlacedTemplate(value, parent);
     }
-    Node& node = parent ? parent->CreateChild(name) : _prototype.Nodes().CreateNode(name);
+    Node& node = parent ? parent->CreateChild("Node") : _prototype.Nodes().CreateNode("Node");
     ReferenceTarget* target = nullptr;
-    if (!ReadId(value, node, target) || !ReadPlacement(value, node) || !ReadComponents(value, node, target) ||
-        !ReadChildren(value, node, depth)) {
+    if (!ReadName(value, node) || !ReadId(value, node, target) || !ReadPlacement(value, node) ||
+        !ReadComponents(value, node, target) || !ReadChildren(value, node, depth)) {
         return false;
     }
     WarnUnknownMembers(value, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                "components", "children"});
+    return true;
+}
+
+// A node that places a template: the template's tree stands here as if written in this file, its
+// root's name and placement replaced where this node gives them. The template's ids are reachable
+// from this file as "<this node's id>/<id>", and "overrides" sets fields of its components.
+bool PrototypeReader::ReadPlacedTemplate(const nlohmann::json& value, Node* parent) {
+    const Prototype* source = ReadTemplateSource(value);
+    if (!source) {
+        return false;
+    }
+    RemapTable placed;
+    Node& root = _prototype.Graft(*source, parent, placed);
+    ReferenceTarget* target = nullptr;
+    if (!ReadName(value, root) || !ReadId(value, root, target) || !ReadPlacement(value, root)) {
+        return false;
+    }
+    if (target) {
+        ListPlacedComponents(*target);
+        if (!AddPlacedIds(*source, placed, value.at("id").get<std::string>())) {
+            return false;
+        }
+    }
+    if (!ReadOverrides(value, *source, placed)) {
+        return false;
+    }
+    WarnUnknownMembers(value, {kTemplateKey, "id", "name", "tag", "layer", "active", "position", "rotation",
+                               "scale", "overrides"});
+    return true;
+}
+
+const Prototype* PrototypeReader::ReadTemplateSource(const nlohmann::json& value) {
+    ReadContext::Scope scope(_context, kTemplateKey);
+    const nlohmann::json& path = value.at(kTemplateKey);
+    if (!path.is_string()) {
+        _context.Expect("the resource path of a template", path);
+        return nullptr;
+    }
+    auto source = _prototype.Nodes().GetWorld().Service<TemplateCache>().Get(path.get<std::string>());
+    if (!source) {
+        _context.Fail("expected a template that loads, but " + source.Error().ToString());
+        return nullptr;
+    }
+    return source.Value();
+}
+
+bool PrototypeReader::ReadName(const nlohmann::json& value, Node& node) {
+    std::string name = node.Name();
+    if (!ReadMember(value, "name", name, _context)) {
+        return false;
+    }
+    node.SetName(std::move(name));
+    return true;
+}
+
+bool PrototypeReader::AddPlacedIds(const Prototype& source, const RemapTable& placed,
+                                   const std::string& placement) {
+    ReadContext::Scope scope(_context, "id");
+    for (const auto& [id, node] : source.Ids()) {
+        Node& copy = static_cast<Node&>(*placed.Find(node));
+        ReferenceTarget* target = AddTarget(placement + "/" + id, copy);
+        if (!target) {
+            return _context.Fail("expected an id used by no other node of this file, but \"" + placement +
+                                 "/" + id + "\" is taken");
+        }
+        ListPlacedComponents(*target);
+    }
+    return true;
+}
+
+void PrototypeReader::ListPlacedComponents(ReferenceTarget& target) {
+    for (const Prototype::Part& part : _prototype.PartsOf(*target.node)) {
+        target.components.emplace_back(part.component.get(), part.type);
+    }
+}
+
+// "overrides": {"<id in the template>": [<component>, ...]}, each component naming the first one of
+// its type on that node and giving only the fields (and enabled flag) it changes.
+bool PrototypeReader::ReadOverrides(const nlohmann::json& value, const Prototype& source,
+                                    const RemapTable& placed) {
+    auto overrides = value.find("overrides");
+    if (overrides == value.end()) {
+        return true;
+    }
+    ReadContext::Scope scope(_context, "overrides");
+    if (!overrides->is_object()) {
+        return _context.Expect("an object of components by the template's node ids", *overrides);
+    }
+    for (const auto& [id, components] : overrides->items()) {
+        ReadContext::Scope member(_context, id);
+        Node* node = source.FindId(id);
+        if (!node) {
+            return _context.Fail("expected the id of a node of " + source.File() + ", got \"" + id + "\"");
+        }
+        if (!components.is_array()) {
+            return _context.Expect("an array of components", components);
+        }
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            ReadContext::Scope index(_context, i);
+            if (!ReadOverride(components[i], static_cast<Node&>(*placed.Find(node)))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PrototypeReader::ReadOverride(const nlohmann::json& value, Node& node) {
+    const ComponentTypeInfo* type = ReadComponentType(value);
+    if (!type) {
+        return false;
+    }
+    std::vector<Prototype::Part>& parts = _prototype.PartsOf(node);
+    auto part = std::find_if(parts.begin(), parts.end(),
+                             [type](const Prototype::Part& each) { return each.type == type; });
+    if (part == parts.end()) {
+        return _context.Fail("expected a component the node '" + PathOf(node) + "' has, got " + type->Name());
+    }
+    if (!type->IsLogic() && value.contains(ComponentTypeInfo::kEnabledKey)) {
+        ReadContext::Scope scope(_context, ComponentTypeInfo::kEnabledKey);
+        _context.Warn(type->Name() + " is not a logic component and has no enabled flag; it is ignored");
+    } else if (!ReadMember(value, ComponentTypeInfo::kEnabledKey, part->enabled, _context)) {
+        return false;
+    }
+    _pending.push_back({part->component.get(), type, &value, _context.Pointer(),
+                        type->Name() + " on node '" + PathOf(node) + "'"});
     return true;
 }
 
@@ -112,14 +239,21 @@ bool PrototypeReader::ReadId(const nlohmann::json& value, Node& node, ReferenceT
     if (!found->is_string() || found->get_ref<const std::string&>().empty()) {
         return _context.Expect("a non-empty string id", *found);
     }
-    auto [slot, added] = _targets.try_emplace(found->get<std::string>());
-    if (!added) {
-        return _context.Fail("expected an id used by no other node of this file, got \"" + slot->first +
-                             "\" again");
+    target = AddTarget(found->get<std::string>(), node);
+    if (!target) {
+        return _context.Fail("expected an id used by no other node of this file, got \"" +
+                             found->get<std::string>() + "\" again");
+    }
+    return true;
+}
+
+ReferenceTarget* PrototypeReader::AddTarget(const std::string& id, Node& node) {
+    auto [slot, added] = _targets.try_emplace(id);
+    if (!added || !_prototype.AddId(id, node)) {
+        return nullptr;
     }
     slot->second.node = &node;
-    target = &slot->second;
-    return true;
+    return &slot->second;
 }
 
 bool PrototypeReader::ReadPlacement(const nlohmann::json& value, Node& node) {

@@ -22,6 +22,8 @@ public:
     enum class Kind { Scene, Template };
     // Deeper trees are refused rather than walked: reading (and copying) recurses once per level.
     static constexpr int kMaxDepth = 256;
+    // A node with this member places the template it names (see ContentFormat.md).
+    static constexpr std::string_view kTemplateKey = "template";
 
     static ContentResult<std::unique_ptr<Prototype>> ReadFile(World& world, std::string_view resourcePath,
                                                               Kind kind);
@@ -42,7 +44,15 @@ private:
 
     bool ReadRoots(const nlohmann::json& document, Kind kind);
     bool ReadNode(const nlohmann::json& value, Node* parent, int depth);
+    bool ReadPlacedTemplate(const nlohmann::json& value, Node* parent);
+    const Prototype* ReadTemplateSource(const nlohmann::json& value);  // null after reporting
+    bool ReadName(const nlohmann::json& value, Node& node);
+    bool AddPlacedIds(const Prototype& source, const RemapTable& placed, const std::string& placement);
+    bool ReadOverrides(const nlohmann::json& value, const Prototype& source, const RemapTable& placed);
+    bool ReadOverride(const nlohmann::json& value, Node& node);
     bool ReadId(const nlohmann::json& value, Node& node, ReferenceTarget*& target);
+    ReferenceTarget* AddTarget(const std::string& id, Node& node);  // null when the id is taken
+    void ListPlacedComponents(ReferenceTarget& target);             // a placed node's, already made
     bool ReadPlacement(const nlohmann::json& value, Node& node);
     bool ReadComponents(const nlohmann::json& value, Node& node, ReferenceTarget* target);
     bool ReadComponent(const nlohmann::json& value, Node& node, ReferenceTarget* target);

@@ -14,7 +14,11 @@ ContentResult<const Prototype*> TemplateCache::Get(std::string_view resourcePath
     if (auto found = _templates.find(key); found != _templates.end()) {
         return found->second.get();
     }
+    if (!_reading.insert(key).second) {
+        return ContentError{key, "", "expected a template that does not place itself, but it does"};
+    }
     auto read = PrototypeReader::ReadFile(_world, resourcePath, PrototypeReader::Kind::Template);
+    _reading.erase(key);
     if (!read) {
         return read.Error();
     }
