@@ -1,11 +1,14 @@
 #include "app/GameDisplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Node.h"
@@ -109,10 +112,32 @@ TEST_F(GameOnDisplay, TheStartScreenIsDrawnOverTheSceneAndTheOpenPanelOverBoth) 
     _world->Service<engine::DebugPanel>().Toggle();
     const engine::RgbaImage open = Frame();
     EXPECT_GT(_world->Service<engine::Renderer>().LastFrame().drawCalls, closedDraws);
-    // The panel's window opens over the top of the screen and darkens what it covers.
-    const std::uint8_t* before = start.PixelFromBottom(start.width / 2, start.height * 3 / 4);
-    const std::uint8_t* after = open.PixelFromBottom(open.width / 2, open.height * 3 / 4);
+    // The panel's window opens over the top of the screen and darkens what it covers (here below its
+    // last line, clear of its graphs and texts).
+    const std::uint8_t* before = start.PixelFromBottom(start.width / 2, start.height * 9 / 16);
+    const std::uint8_t* after = open.PixelFromBottom(open.width / 2, open.height * 9 / 16);
     EXPECT_LT(after[0] + after[1] + after[2], before[0] + before[1] + before[2]);
+}
+
+// The open panel's meter, fed by the game's own frames: every part of the frame has cost something
+// real, on the machine's clock.
+TEST_F(GameOnDisplay, TheOpenPanelsFrameMeterShowsWhatTheGamesFramesCost) {
+    using Part = engine::FrameMeter::Part;
+    engine::DebugPanel& panel = _world->Service<engine::DebugPanel>();
+    panel.Toggle();
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+    }
+    const engine::FrameMeter& meter = panel.Meter();
+    EXPECT_GE(meter.Count(), 30u) << "every frame since start-up";
+    for (const Part part : {Part::Update, Part::Physics, Part::Render}) {
+        EXPECT_GT(meter.AverageMilliseconds(part), 0.f) << static_cast<int>(part);
+        EXPECT_GE(meter.WorstMilliseconds(part), meter.AverageMilliseconds(part)) << static_cast<int>(part);
+    }
+    EXPECT_THAT(meter.Summary(), ::testing::Not(::testing::HasSubstr("frame 0.00 ms")));
+    std::vector<float> render;
+    meter.History(Part::Render, render);
+    EXPECT_GT(*std::max_element(render.end() - 30, render.end()), 0.f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -12,6 +13,12 @@ namespace engine {
 namespace {
 
 World* g_current = nullptr;
+
+using RealClock = std::chrono::steady_clock;
+
+float Seconds(RealClock::duration duration) {
+    return std::chrono::duration<float>(duration).count();
+}
 
 template <class Visit>
 void VisitTree(Node& root, Visit&& visit) {
@@ -85,17 +92,28 @@ void World::MarkLevelLoaded() {
 // ---- Frame loop ----------------------------------------------------------------------
 
 void World::Frame(float realDeltaSeconds) {
+    // Timed on the real clock: what the frame costs the machine, whatever the game's clock says.
+    // Nothing in the game reads these times, so a headless run stays the same run.
+    const RealClock::time_point start = RealClock::now();
     AdvanceClock(realDeltaSeconds);
     StepSystems(FramePhase::FrameBegin);
     RunPendingStarts();
     MergePendingComponents();
+    const RealClock::time_point physicsStart = RealClock::now();
     RunFixedSteps();
+    const RealClock::time_point physicsEnd = RealClock::now();
     Dispatch(kUpdate);
     StepSystems(FramePhase::AfterUpdate);
     StepSystems(FramePhase::Animation);
     Dispatch(kPost);
     RunDeferredDestruction();
+    const RealClock::time_point renderStart = RealClock::now();
     StepSystems(FramePhase::Render);
+    const RealClock::time_point end = RealClock::now();
+    _lastFrame.frame = _time.frameCount;
+    _lastFrame.update = Seconds(physicsStart - start) + Seconds(renderStart - physicsEnd);
+    _lastFrame.physics = Seconds(physicsEnd - physicsStart);
+    _lastFrame.render = Seconds(end - renderStart);
 }
 
 void World::AdvanceClock(float realDeltaSeconds) {

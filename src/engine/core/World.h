@@ -41,6 +41,16 @@ struct WorldConfig {
     int targetFrameRate = 60;          ///< Frames per second the runner aims for. [Limit: > 0]
 };
 
+// What the parts of one whole frame cost on the real clock (the machine's, never the game's), in
+// seconds.
+struct FrameTimings {
+    long frame = 0;       ///< The frame's number (`TimeState::frameCount`); 0 before any frame ended.
+    float update = 0.f;   ///< Input, Starts, Update, sequences, animation, PostUpdate, destruction.
+    float physics = 0.f;  ///< Every fixed step of the frame: FixedUpdate and the simulation.
+    float render = 0.f;   ///< The Render phase.
+    float Total() const { return update + physics + render; }
+};
+
 // Owns the scenes and runs the frame loop. One world runs at a time; it installs its clock for the
 // static `Time` calls while it exists.
 class World {
@@ -74,6 +84,7 @@ public:
     void RemoveSystem(FrameSystem& system);
     void AtEndOfFrame(std::function<void()> action);  // after this frame's destruction
     const WorldConfig& Config() const { return _config; }
+    const FrameTimings& LastFrameTimings() const { return _lastFrame; }  // the frame that ended last
 
     // The world's one instance of an engine service (sequences, tweens, physics ...), made on first
     // use as `T(World&)` and freed after the scenes when the world ends. A service that runs in the
@@ -171,6 +182,7 @@ private:
     std::vector<LogicComponent*> _startBatch;
     int _holds = 0;
     std::uint64_t _nextSerial = 1;
+    FrameTimings _lastFrame;
     bool _quitRequested = false;
     bool _quitSent = false;
 };

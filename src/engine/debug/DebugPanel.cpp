@@ -1,7 +1,6 @@
 #include "engine/debug/DebugPanel.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +11,14 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+
+DebugPanel::DebugPanel(World& world) : _world(world) {
+    _world.AddSystem(*this, FramePhase::FrameBegin);
+}
+
+DebugPanel::~DebugPanel() {
+    _world.RemoveSystem(*this);
+}
 
 void DebugPanel::OnTouchCount(int fingersDown) {
     if (fingersDown >= kToggleFingers && _gestureArmed) {
@@ -76,27 +83,12 @@ void DebugPanel::SetTimeScale(float scale) {
     Time::SetTimeScale(std::clamp(scale, 0.f, 10.f));
 }
 
-void DebugPanel::RecordFrame(float seconds) {
-    _frames[_nextFrame] = seconds;
-    _nextFrame = (_nextFrame + 1) % kTimedFrames;
-    _frameCount = std::min(_frameCount + 1, kTimedFrames);
-}
-
-float DebugPanel::AverageFrameMilliseconds() const {
-    if (_frameCount == 0) {
-        return 0.f;
+void DebugPanel::Step(FramePhase phase) {
+    const FrameTimings& last = _world.LastFrameTimings();
+    if (phase == FramePhase::FrameBegin && last.frame > _lastRecorded) {
+        _meter.Record(last);
+        _lastRecorded = last.frame;
     }
-    const float sum =
-        std::accumulate(_frames.begin(), _frames.begin() + static_cast<std::ptrdiff_t>(_frameCount), 0.f);
-    return sum / static_cast<float>(_frameCount) * 1000.f;
-}
-
-float DebugPanel::WorstFrameMilliseconds() const {
-    if (_frameCount == 0) {
-        return 0.f;
-    }
-    return *std::max_element(_frames.begin(), _frames.begin() + static_cast<std::ptrdiff_t>(_frameCount)) *
-           1000.f;
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/debug/FrameMeter.h"
 
 namespace engine {
 
@@ -17,14 +17,14 @@ class Node;
 
 // What the debug panel shows and changes, apart from drawing it: whether it is open, the scene tree
 // with every component's described fields (read and written through the content tables, so every
-// registered field is live-editable), the time scale and the frame timings. One per world
-// (`world.Service<DebugPanel>()`).
-class DebugPanel : public WorldService {
+// registered field is live-editable), the time scale and the frame meter, which hears every frame the
+// world ran since the panel was made, open or not. One per world (`world.Service<DebugPanel>()`).
+class DebugPanel : public FrameSystem {
 public:
-    static constexpr std::size_t kTimedFrames = 120;  ///< Frames the timings cover.
-    static constexpr int kToggleFingers = 3;          ///< Fingers of the tap that opens and closes it.
+    static constexpr int kToggleFingers = 3;  ///< Fingers of the tap that opens and closes it.
 
-    explicit DebugPanel(World& world) : _world(world) {}
+    explicit DebugPanel(World& world);
+    ~DebugPanel() override;
 
     // ---- Opening -------------------------------------------------------------------
     bool IsOpen() const { return _open; }
@@ -52,9 +52,9 @@ public:
 
     // ---- Time ----------------------------------------------------------------------
     static void SetTimeScale(float scale);  // clamped to [0, 10]
-    void RecordFrame(float seconds);        // the real time one frame took
-    float AverageFrameMilliseconds() const;
-    float WorstFrameMilliseconds() const;
+    const FrameMeter& Meter() const { return _meter; }
+
+    void Step(FramePhase phase) override;  // FrameBegin: records the frame that ended last
 
 private:
     void AppendTree(Node& node, int depth, std::vector<TreeRow>& rows) const;
@@ -62,9 +62,8 @@ private:
     World& _world;
     bool _open = false;
     bool _gestureArmed = true;
-    std::array<float, kTimedFrames> _frames{};
-    std::size_t _frameCount = 0;  // recorded so far, capped at kTimedFrames
-    std::size_t _nextFrame = 0;
+    FrameMeter _meter;
+    long _lastRecorded = 0;  // the number of the frame recorded last
 };
 
 }  // namespace engine

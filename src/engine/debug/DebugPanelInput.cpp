@@ -7,6 +7,7 @@ namespace engine {
 
 DebugPanelInput::DebugPanelInput(World& world) : _world(world) {
     world.Service<InputService>();
+    world.Service<DebugPanel>();  // its frame meter hears the game from the first frame
     world.AddSystem(*this, FramePhase::FrameBegin, kFrameOrder);
 }
 

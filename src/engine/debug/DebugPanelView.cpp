@@ -1,5 +1,7 @@
 #include "engine/debug/DebugPanelView.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -172,9 +174,24 @@ void DebugPanelView::DrawTime(World& world) {
     if (ImGui::SliderFloat("time scale", &scale, 0.f, 4.f)) {
         DebugPanel::SetTimeScale(scale);
     }
-    const DebugPanel& panel = world.Service<DebugPanel>();
-    ImGui::Text("frame %.2f ms average, %.2f ms worst", panel.AverageFrameMilliseconds(),
-                panel.WorstFrameMilliseconds());
+    const FrameMeter& meter = world.Service<DebugPanel>().Meter();
+    ImGui::TextUnformatted(meter.Summary().c_str());
+    ImGui::TextUnformatted(meter.PartsSummary().c_str());
+    // One scale for the three graphs, so their heights compare: twice the average frame, at least a
+    // 60 fps frame, so that one slow frame (a scene load) does not flatten the rest; it is clipped.
+    const float top = std::max(2.f * meter.AverageMilliseconds(FrameMeter::Part::Frame), 1000.f / 60.f);
+    DrawHistory(meter, FrameMeter::Part::Update, "update", top);
+    DrawHistory(meter, FrameMeter::Part::Physics, "physics", top);
+    DrawHistory(meter, FrameMeter::Part::Render, "render", top);
+}
+
+void DebugPanelView::DrawHistory(const FrameMeter& meter, FrameMeter::Part part, const char* label,
+                                 float topMilliseconds) {
+    meter.History(part, _history);
+    char worst[48];
+    std::snprintf(worst, sizeof worst, "worst %.2f ms", meter.WorstMilliseconds(part));
+    ImGui::PlotLines(label, _history.data(), static_cast<int>(_history.size()), 0, worst, 0.f,
+                     topMilliseconds, ImVec2(0.f, kHistoryHeight));
 }
 
 void DebugPanelView::DrawSceneTree(World& world) {

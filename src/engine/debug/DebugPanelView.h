@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec2.hpp>
+
+#include "engine/debug/FrameMeter.h"
 
 struct ImDrawData;
 struct ImGuiContext;
@@ -26,10 +30,10 @@ enum class PanelKey {
 };
 
 // Draws the debug panel with Dear ImGui: the option containers by category, the time scale, the frame
-// timings and the scene tree with every registered field of every component as an editable line
-// (JSON; Enter writes it, a refused value is a warning in the log and changes nothing). It owns its own ImGui
-// context and produces ImGui draw data for the renderer's overlay pass; without one, the data is simply not
-// drawn.
+// meter (its figures, and a graph per part of the frame over the last seconds) and the scene tree with every
+// registered field of every component as an editable line (JSON; Enter writes it, a refused value is a
+// warning in the log and changes nothing). It owns its own ImGui context and produces ImGui draw data for the
+// renderer's overlay pass; without one, the data is simply not drawn.
 class DebugPanelView {
 public:
     DebugPanelView();
@@ -63,9 +67,14 @@ public:
 private:
     void DrawOptions();
     void DrawTime(World& world);
+    void DrawHistory(const FrameMeter& meter, FrameMeter::Part part, const char* label,
+                     float topMilliseconds);
     void DrawSceneTree(World& world);
 
+    static constexpr float kHistoryHeight = 36.f;  // pixels of each frame-time graph
+
     ImGuiContext* _context;
+    std::vector<float> _history;  // the graph drawn last, kept to spare an allocation a frame
 };
 
 }  // namespace engine

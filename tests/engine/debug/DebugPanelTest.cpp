@@ -135,22 +135,50 @@ TEST(DebugPanelTree, ListsNodesDepthFirstAndEditsRegisteredFieldsSafely) {
     EXPECT_THAT(DebugPanel::WriteField(tunable, "nope", 1), ::testing::HasSubstr("no such field"));
 }
 
-TEST(DebugPanelTime, TimeScaleIsClampedAndTimingsCoverTheLastFrames) {
+TEST(DebugPanelTime, TimeScaleIsClamped) {
     engine::testing::TestWorld world;
-    DebugPanel& panel = world.GetWorld().Service<DebugPanel>();
     DebugPanel::SetTimeScale(-1.f);
     EXPECT_EQ(engine::Time::TimeScale(), 0.f);
     DebugPanel::SetTimeScale(0.5f);
     EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
     DebugPanel::SetTimeScale(1.f);
+}
 
-    EXPECT_EQ(panel.AverageFrameMilliseconds(), 0.f);
-    panel.RecordFrame(0.1f);  // pushed out by the next 120
-    for (std::size_t i = 0; i < DebugPanel::kTimedFrames; ++i) {
-        panel.RecordFrame(i % 2 == 0 ? 0.01f : 0.03f);
+TEST(DebugPanelTime, TheMeterKeepsTheNewestFramesPartByPart) {
+    using Part = engine::FrameMeter::Part;
+    engine::FrameMeter meter;
+    EXPECT_EQ(meter.AverageMilliseconds(Part::Frame), 0.f);
+    EXPECT_EQ(meter.Summary(), "frame 0.00 ms average, 0.00 ms worst");
+    meter.Record({1, 0.5f, 0.5f, 0.5f});  // pushed out by the next kFrames
+    for (std::size_t i = 0; i < engine::FrameMeter::kFrames; ++i) {
+        const float update = i % 2 == 0 ? 0.001f : 0.003f;
+        meter.Record(
+            {static_cast<long>(i + 2), update, 0.002f, i + 1 == engine::FrameMeter::kFrames ? 0.01f : 0.f});
     }
-    EXPECT_NEAR(panel.AverageFrameMilliseconds(), 20.f, 1e-3f);
-    EXPECT_NEAR(panel.WorstFrameMilliseconds(), 30.f, 1e-3f);
+    EXPECT_EQ(meter.Count(), engine::FrameMeter::kFrames);
+    EXPECT_NEAR(meter.AverageMilliseconds(Part::Update), 2.f, 1e-3f);
+    EXPECT_NEAR(meter.WorstMilliseconds(Part::Update), 3.f, 1e-3f);
+    EXPECT_NEAR(meter.AverageMilliseconds(Part::Physics), 2.f, 1e-3f);
+    EXPECT_NEAR(meter.WorstMilliseconds(Part::Render), 10.f, 1e-3f);
+    EXPECT_NEAR(meter.WorstMilliseconds(Part::Frame), 15.f, 1e-3f) << "3 + 2 + 10 of the newest frame";
+
+    std::vector<float> history;
+    meter.History(Part::Render, history);
+    ASSERT_EQ(history.size(), engine::FrameMeter::kFrames);
+    EXPECT_EQ(history.front(), 0.f) << "oldest first";
+    EXPECT_NEAR(history.back(), 10.f, 1e-3f);
+}
+
+// The panel hears every frame the world runs, timed on the real clock: a virtual clock's frame says
+// nothing of what the frame cost.
+TEST(DebugPanelTime, ThePanelRecordsEveryFrameTheWorldRan) {
+    engine::testing::TestWorld world({}, 0.02f);
+    const DebugPanel& panel = world.GetWorld().Service<DebugPanel>();
+    world.Step(50);
+    EXPECT_EQ(panel.Meter().Count(), 49u) << "the 50th is recorded when the next frame begins";
+    EXPECT_EQ(world.GetWorld().LastFrameTimings().frame, world.GetWorld().Clock().frameCount);
+    EXPECT_GT(panel.Meter().AverageMilliseconds(engine::FrameMeter::Part::Update), 0.f);
+    EXPECT_GT(panel.Meter().AverageMilliseconds(engine::FrameMeter::Part::Physics), 0.f);
 }
 
 }  // namespace
