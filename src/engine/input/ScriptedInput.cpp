@@ -1,7 +1,11 @@
 #include "engine/input/ScriptedInput.h"
 
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +36,23 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// A word of the file as a message shows it: in quotes, with any byte that is not printable text
+// written as \xNN, so that a stray control byte cannot garble the terminal the message lands on.
+std::string Quoted(std::string_view word) {
+    std::string quoted = "\"";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 class LineReader {
 public:
     LineReader(const std::string& where, int line) : _where(where), _line(line) {}
@@ -44,7 +65,7 @@ public:
         double value = 0.0;
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-            Fail(std::string(what) + " \"" + std::string(word) + "\" is not a number");
+            Fail(std::string(what) + " " + Quoted(word) + " is not a number");
         }
         return value;
     }
@@ -54,7 +75,7 @@ public:
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc() || end != word.data() + word.size() || value < 0 ||
             value >= InputService::kMaxTouches) {
-            Fail("finger \"" + std::string(word) + "\" is not a finger id from 0 to " +
+            Fail("finger " + Quoted(word) + " is not a finger id from 0 to " +
                  std::to_string(InputService::kMaxTouches - 1));
         }
         return value;
@@ -83,7 +104,7 @@ ScriptedInputEvent::Kind KindOf(std::string_view word, const LineReader& reader)
         return Kind::Cancel;
     if (word == "key")
         return Kind::Key;
-    reader.Fail("unknown event \"" + std::string(word) + "\" (down, move, up, cancel or key)");
+    reader.Fail("unknown event " + Quoted(word) + " (down, move, up, cancel or key)");
 }
 
 ScriptedInputEvent ReadEvent(const std::vector<std::string_view>& words, const LineReader& reader) {
@@ -102,7 +123,7 @@ ScriptedInputEvent ReadEvent(const std::vector<std::string_view>& words, const L
             reader.Expect(words, 3, "TIME key NAME");
             const auto key = KeyFromName(words[2]);
             if (!key) {
-                reader.Fail("unknown key \"" + std::string(words[2]) + "\"");
+                reader.Fail("unknown key " + Quoted(words[2]));
             }
             event.key = *key;
             break;
@@ -131,15 +152,49 @@ glm::vec2 ReadScreen(const std::vector<std::string_view>& words, const LineReade
     return size;
 }
 
+// Which fingers the script has down so far, and since which line: a finger goes down once before it
+// moves, lifts or is cancelled, so a slip in a hand-written file is named instead of played as noise.
+class FingersDown {
+public:
+    void Apply(const ScriptedInputEvent& event, int line, const LineReader& reader) {
+        using Kind = ScriptedInputEvent::Kind;
+        if (event.kind == Kind::Key) {
+            return;
+        }
+        int& since = _downSince[static_cast<std::size_t>(event.fingerId)];
+        const std::string finger = "finger " + std::to_string(event.fingerId);
+        if (event.kind == Kind::Down) {
+            if (since != 0) {
+                reader.Fail(finger + " is already down (since line " + std::to_string(since) + ")");
+            }
+            since = line;
+            return;
+        }
+        if (since == 0) {
+            reader.Fail(finger + " is not down");
+        }
+        if (event.kind != Kind::Move) {
+            since = 0;
+        }
+    }
+
+private:
+    std::array<int, InputService::kMaxTouches> _downSince{};  // 0: not down
+};
+
 }  // namespace
 
 InputScript ParseInputScript(std::string_view text, const std::string& where) {
     InputScript script;
+    FingersDown fingers;
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
-        const std::vector<std::string_view> words = Words(line);
         const LineReader reader(where, number);
+        if (const auto nul = line.find('\0'); nul != std::string::npos) {
+            reader.Fail("a NUL byte at column " + std::to_string(nul + 1) + ": an input file is text");
+        }
+        const std::vector<std::string_view> words = Words(line);
         if (words.empty()) {
             continue;
         }
@@ -154,18 +209,25 @@ InputScript ParseInputScript(std::string_view text, const std::string& where) {
         if (!script.events.empty() && event.time < script.events.back().time) {
             reader.Fail("time " + std::string(words[0]) + " is earlier than the line before");
         }
+        fingers.Apply(event, number, reader);
         script.events.push_back(event);
     }
     return script;
 }
 
 InputScript LoadInputScript(const std::filesystem::path& file) {
+    if (std::error_code error; std::filesystem::is_directory(file, error)) {
+        throw InputScriptError(file.string() + ": is a folder, not an input file");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw InputScriptError(file.string() + ": cannot be read");
+        throw InputScriptError(file.string() + ": cannot be read: " + std::strerror(errno));
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        throw InputScriptError(file.string() + ": cannot be read: " + std::strerror(errno));
+    }
     return ParseInputScript(text.str(), file.string());
 }
 

@@ -47,9 +47,10 @@ public:
 //     3    key    Q           # the Q key is released (KeyName: A .. Z, Alpha0 .. Alpha9, Space ...)
 //
 // Times are seconds of clock from when the script starts playing and never go back. Finger ids are
-// 0 .. 9. `where` names the source in error messages (the file name).
+// 0 .. 9; a finger is down (once) before it moves, lifts or is cancelled. The text is text: a NUL byte
+// refuses it. `where` names the source in error messages (the file name). Both throw InputScriptError.
 InputScript ParseInputScript(std::string_view text, const std::string& where = "input");
-InputScript LoadInputScript(const std::filesystem::path& file);  // throws InputScriptError
+InputScript LoadInputScript(const std::filesystem::path& file);  // a folder or an unreadable file is refused
 
 // Feeds a playing script's events into the InputService when their time comes, before the frame's
 // touches are built, so an event at time t is seen in the first frame whose clock reaches t. Runs on

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -13,6 +14,8 @@
 namespace engine {
 namespace {
 
+using namespace std::string_view_literals;
+
 TEST(ScriptedInputTest, ReadsEveryKindOfLine) {
     const InputScript script = ParseInputScript(
         "# a drag and a key\n"
@@ -21,21 +24,22 @@ TEST(ScriptedInputTest, ReadsEveryKindOfLine) {
         "0    down   0 10 20   # finger down\n"
         "0.5  move   0 15.5 20\n"
         "1    up     0 15.5 20\n"
+        "1    down   9 1 1\n"
         "1    cancel 9\n"
         "2\tkey Q\n");
     EXPECT_EQ(script.screenSize, glm::vec2(800, 600));
-    ASSERT_EQ(script.events.size(), 5u);
+    ASSERT_EQ(script.events.size(), 6u);
     EXPECT_EQ(script.events[1].kind, ScriptedInputEvent::Kind::Move);
     EXPECT_EQ(script.events[1].time, 0.5);
     EXPECT_EQ(script.events[1].position, glm::vec2(15.5f, 20));
-    EXPECT_EQ(script.events[3].kind, ScriptedInputEvent::Kind::Cancel);
-    EXPECT_EQ(script.events[3].fingerId, 9);
-    EXPECT_EQ(script.events[4].key, KeyCode::Q);
+    EXPECT_EQ(script.events[4].kind, ScriptedInputEvent::Kind::Cancel);
+    EXPECT_EQ(script.events[4].fingerId, 9);
+    EXPECT_EQ(script.events[5].key, KeyCode::Q);
 }
 
 TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
     struct BadCase {
-        const char* text;
+        std::string_view text;
         const char* message;
     };
     const BadCase cases[] = {
@@ -52,6 +56,13 @@ TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
         {"0", "touches.txt:1: expected \"TIME EVENT ...\""},
         {"screen 0 600", "touches.txt:1: the screen size must be greater than 0 both ways"},
         {"0 key Q\nscreen 800 600", "touches.txt:2: the screen size comes before the first event"},
+        {"0 down 0 1 2\n0 key Q\n1 down 0 1 2", "touches.txt:3: finger 0 is already down (since line 1)"},
+        {"0 move 3 1 2", "touches.txt:1: finger 3 is not down"},
+        {"0 down 0 1 2\n1 up 0 1 2\n2 up 0 1 2", "touches.txt:3: finger 0 is not down"},
+        {"0 down 0 1 2\n1 cancel 0\n2 move 0 1 2", "touches.txt:3: finger 0 is not down"},
+        {"0 cancel 1", "touches.txt:1: finger 1 is not down"},
+        {"0 down 0 1 2\n0 dr\0ag 0 1 2"sv, "touches.txt:2: a NUL byte at column 5: an input file is text"},
+        {"0 t\x1b[2Jap", "touches.txt:1: unknown event \"t\\x1b[2Jap\" (down, move, up, cancel or key)"},
     };
     for (const BadCase& c : cases) {
         try {
@@ -63,14 +74,20 @@ TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
     }
 }
 
-TEST(ScriptedInputTest, AnUnreadableFileIsNamed) {
-    const std::filesystem::path missing =
-        std::filesystem::temp_directory_path() / "nightfarm-no-such-input.txt";
-    try {
-        LoadInputScript(missing);
-        ADD_FAILURE() << "no error";
-    } catch (const InputScriptError& error) {
-        EXPECT_EQ(std::string(error.what()), missing.string() + ": cannot be read");
+TEST(ScriptedInputTest, AFileThatCannotBeReadIsNamed) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::filesystem::path missing = temp / "nightfarm-no-such-input.txt";
+    const std::string cases[][2] = {
+        {missing.string(), missing.string() + ": cannot be read: No such file or directory"},
+        {temp.string(), temp.string() + ": is a folder, not an input file"},
+    };
+    for (const auto& [file, message] : cases) {
+        try {
+            LoadInputScript(file);
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const InputScriptError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
     }
 }
 
