@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -91,12 +92,22 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
            "Frames per second, 1 to 1000 (default 60)")
         ->type_name("N");
     app.add_option("--input", options.inputFile,
-                   "Play the touches and key releases of FILE (see engine/input/ScriptedInput.h)")
+                   "Play the touches and key releases of FILE, one a line: \"TIME down|move|up FINGER X Y\", "
+                   "\"TIME cancel FINGER\" or \"TIME key NAME\" (the README has the whole format)")
         ->type_name("FILE");
     app.add_option(
            "--screenshot", options.screenshot,
            "Write the last frame as a PNG picture to FILE (offscreen with --headless or with no display)")
         ->type_name("FILE");
+    app.add_option_function<std::vector<std::string>>(
+           "--screenshot-every",
+           [&](const std::vector<std::string>& values) {
+               options.screenshotEvery = ToIntegerIn("--screenshot-every", values[0], 1, kMaxInt);
+               options.screenshotDir = values[1];
+           },
+           "Write every Nth frame as DIR/frame-<frame>.png (DIR is created if missing)")
+        ->expected(2)
+        ->type_name("N DIR");
 }
 
 // A store file name is a plain name in the data directory, never a path out of it.

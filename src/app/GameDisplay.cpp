@@ -68,7 +68,3 @@ void GameDisplay::FeedInput(const SDL_Event& event) {
         engine::FeedSdlEvent(event, screen, _world.Service<engine::InputService>());
     }
 }
-
-std::string GameDisplay::WriteScreenshot(const std::string& path) const {
-    return engine::WritePng(path, _renderer->ReadPixels());
-}

@@ -27,8 +27,6 @@ public:
     // Shows the frame drawn last and handles the events that came in since: call before each frame.
     void BeforeFrame();
     bool CloseRequested() const { return _window->CloseRequested(); }
-    // Writes the frame drawn last as a PNG; empty, or what went wrong.
-    std::string WriteScreenshot(const std::string& path) const;
 
 private:
     GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window);

@@ -21,24 +21,33 @@ engine::WorldConfig Runner::WorldConfigFor(const RunOptions& options) {
     return config;
 }
 
-void Runner::Run(engine::World& world, const std::function<bool()>& stopRequested) {
+void Runner::Run(engine::World& world, const std::function<bool()>& stopRequested, FrameObserver* observer) {
     _frames = 0;
     _seconds = 0.0;
     while (!LimitReached() && !world.IsQuitRequested() && !(stopRequested && stopRequested())) {
         const double frameSeconds = NextFrameSeconds();
+        if (observer) {
+            observer->BeforeFrame(_frames + 1, LimitReachedAfter(_frames + 1, _seconds + frameSeconds));
+        }
         world.Frame(static_cast<float>(frameSeconds));
         ++_frames;
         _seconds += frameSeconds;
+        if (observer) {
+            observer->AfterFrame(_frames);
+        }
+    }
+    if (observer) {
+        observer->RunEnded(_frames);
     }
     world.Quit();
 }
 
-bool Runner::LimitReached() const {
+bool Runner::LimitReachedAfter(long long frames, double seconds) const {
     if (_options.frames) {
-        return _frames >= *_options.frames;
+        return frames >= *_options.frames;
     }
     if (_options.seconds) {
-        return _seconds >= *_options.seconds * (1.0 - kRelativeTimeSlack);
+        return seconds >= *_options.seconds * (1.0 - kRelativeTimeSlack);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/FrameObserver.h"
 #include "app/RunOptions.h"
 #include "engine/core/World.h"
 
@@ -20,7 +21,9 @@ public:
     static engine::WorldConfig WorldConfigFor(const RunOptions& options);
 
     // ---- Running -------------------------------------------------------------------
-    void Run(engine::World& world, const std::function<bool()>& stopRequested = {});
+    // `observer`, when given, is told of every frame and of the end, before the world quits.
+    void Run(engine::World& world, const std::function<bool()>& stopRequested = {},
+             FrameObserver* observer = nullptr);
     long long FramesRun() const { return _frames; }  // frames of the last `Run`
     double SecondsRun() const { return _seconds; }   // clock seconds of the last `Run`
 
@@ -29,7 +32,8 @@ protected:
     const RunOptions& Options() const { return _options; }
 
 private:
-    bool LimitReached() const;
+    bool LimitReached() const { return LimitReachedAfter(_frames, _seconds); }
+    bool LimitReachedAfter(long long frames, double seconds) const;
 
     RunOptions _options;
     long long _frames = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FrameCapture.h"
 #include "app/GameDisplay.h"
 #include "app/HeadlessRunner.h"
 #include "app/SaveInspector.h"
@@ -21,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
+#include "engine/render/Renderer.h"
 #include "framework/services/GameStartup.h"
 
 namespace {
@@ -37,17 +39,17 @@ void StartRunLog(const std::filesystem::path& dataDir) {
     engine::OpenLogFile(path.string());
 }
 
-// The window, or the offscreen surface a headless screenshot needs; null when neither is wanted. A
-// screenshot asked of a window run on a machine with no display is taken offscreen instead, and the run
-// becomes headless: `fallback` then says why, for the log.
+// The window, or the offscreen surface the pictures of a headless run need; null when neither is
+// wanted. Pictures asked of a window run on a machine with no display are taken offscreen instead, and
+// the run becomes headless: `fallback` then says why, for the log.
 std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& options, std::string& fallback,
                                          std::string& error) {
-    if (options.headless && options.screenshot.empty()) {
+    if (options.headless && !options.WantsPictures()) {
         return nullptr;
     }
     auto display = GameDisplay::Open(world, options.headless, error);
-    if (!display && !options.headless && !options.screenshot.empty()) {
-        fallback = "no window (" + error + "): running headless, the screenshot is rendered offscreen";
+    if (!display && !options.headless && options.WantsPictures()) {
+        fallback = "no window (" + error + "): running headless, the pictures are drawn offscreen";
         options.headless = true;
         error.clear();
         display = GameDisplay::Open(world, true, error);
@@ -96,21 +98,17 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
     const std::unique_ptr<Runner> runner = MakeRunner(options, display.get());
-    runner->Run(world, [&] { return signals.Received() || (display && display->CloseRequested()); });
+    std::optional<FrameCapture> capture;
+    if (options.WantsPictures()) {
+        capture.emplace(world.Service<engine::Renderer>(), options, !options.headless);
+    }
+    runner->Run(
+        world, [&] { return signals.Received() || (display && display->CloseRequested()); },
+        capture ? &*capture : nullptr);
     engine::Log("nightfarm stopped after " + std::to_string(runner->FramesRun()) + " frames, " +
                 std::to_string(runner->SecondsRun()) + " s" + (signals.Received() ? " (stop signal)" : ""));
-    int exitCode = 0;
-    if (!options.screenshot.empty()) {
-        error = display->WriteScreenshot(options.screenshot);
-        if (error.empty()) {
-            engine::Log("screenshot written to " + options.screenshot);
-        } else {
-            engine::LogError(error);  // the log's lines go to stderr as well
-            exitCode = 1;
-        }
-    }
     engine::CloseLogFile();
-    return exitCode;
+    return capture && capture->Failed() ? 1 : 0;
 }
 
 // The run's input script, read before anything starts so that a bad one stops the run at once.
@@ -132,6 +130,10 @@ int Run(const RunOptions& options) {
     const auto dataDir = engine::Device::OpenDataDirectory(options.dataDir);
     if (!dataDir.Ok()) {
         std::cerr << "nightfarm: " << dataDir.error << '\n';
+        return CommandLine::kUsageError;
+    }
+    if (const std::string problem = FrameCapture::PrepareTargets(options); !problem.empty()) {
+        std::cerr << "nightfarm: " << problem << '\n';
         return CommandLine::kUsageError;
     }
     return RunGame(options, dataDir.path, input);

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <initializer_list>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
 
 TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     const auto result = ParseArgs({"--headless", "--frames", "100", "--seed", "18446744073709551615",
-                                   "--data-dir", "/tmp/saves", "--fps=1000"});
+                                   "--data-dir", "/tmp/saves", "--fps=1000", "--screenshot-every", "30",
+                                   "/tmp/shots", "--screenshot", "end.png"});
 
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(result.options.headless);
@@ -36,6 +38,9 @@ TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     EXPECT_EQ(result.options.seed, 18446744073709551615ull);
     EXPECT_EQ(result.options.dataDir, "/tmp/saves");
     EXPECT_EQ(result.options.fps, 1000);
+    EXPECT_EQ(result.options.screenshotEvery, 30);
+    EXPECT_EQ(result.options.screenshotDir, "/tmp/shots");
+    EXPECT_EQ(result.options.screenshot, "end.png");
 }
 
 TEST(CommandLineTest, SecondsTakeFractionsAndTheLowestFrameRateIsOne) {
@@ -75,6 +80,9 @@ TEST(CommandLineTest, MistakesAreOneLineNamingTheFlagWithExitCodeTwo) {
         {{"--bogus"}, "--bogus"},
         {{"--headless", "extra"}, "extra"},
         {{"--seconds", "1", "--frames", "60"}, "excludes"},
+        {{"--screenshot-every", "0", "shots"}, "--screenshot-every: value \"0\" is not in [1, 2147483647]"},
+        {{"--screenshot-every", "many", "shots"}, "--screenshot-every: value \"many\" is not an integer"},
+        {{"--screenshot-every", "30"}, "--screenshot-every"},
     };
     for (const BadCase& bad : cases) {
         std::vector<const char*> argv{"nightfarm"};
@@ -96,10 +104,13 @@ TEST(CommandLineTest, HelpListsEveryFlagWithExitCodeZero) {
 
     EXPECT_FALSE(result.run);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps"}) {
+    for (const char* flag : {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps",
+                             "--input", "--screenshot", "--screenshot-every"}) {
         EXPECT_NE(result.message.find(flag), std::string::npos) << flag << " missing from:\n"
                                                                 << result.message;
     }
+    // A player has the executable, not necessarily the sources.
+    EXPECT_FALSE(std::regex_search(result.message, std::regex(R"([\w/]+\.(h|cpp)\b)"))) << result.message;
 }
 
 }  // namespace

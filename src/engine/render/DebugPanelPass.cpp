@@ -67,6 +67,14 @@ void DebugPanelPass::Draw(const FrameView& view, RenderStats& stats) {
     glDisable(GL_BLEND);
 }
 
+// The panel's windows settle, fade and take input over several frames of its own clock.
+void DebugPanelPass::KeepUp(const FrameView& view) {
+    if (Ok() && view.width > 0 && view.height > 0) {
+        _view.Draw(_world, {static_cast<float>(view.width), static_cast<float>(view.height)},
+                   Time::UnscaledDeltaTime());
+    }
+}
+
 void DebugPanelPass::DrawData(const ImDrawData& data, int targetHeight, RenderStats& stats) {
     // ImGui's y runs down from the top left of its display.
     const float left = data.DisplayPos.x;

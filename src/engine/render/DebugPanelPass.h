@@ -33,6 +33,7 @@ public:
     const std::string& Error() const { return _error; }
 
     void Draw(const FrameView& view, RenderStats& stats) override;
+    void KeepUp(const FrameView& view) override;
 
 private:
     void DrawData(const ImDrawData& data, int targetHeight, RenderStats& stats);

@@ -112,8 +112,13 @@ void Renderer::BuildPrograms() {
 }
 
 void Renderer::Step(FramePhase phase) {
-    if (phase == FramePhase::Render) {
+    if (phase != FramePhase::Render) {
+        return;
+    }
+    if (_drawing) {
         RenderFrame();
+    } else {
+        KeepOverlaysUp();
     }
 }
 
@@ -383,6 +388,15 @@ void Renderer::DrawParticles(const Camera& camera) {
 void Renderer::DrawOverlays(const FrameView& view) {
     for (const Overlay& overlay : _overlays) {
         overlay.pass->Draw(view, _stats);
+    }
+}
+
+void Renderer::KeepOverlaysUp() {
+    FrameView view;
+    view.width = Screen::Width();
+    view.height = Screen::Height();
+    for (const Overlay& overlay : _overlays) {
+        overlay.pass->KeepUp(view);
     }
 }
 

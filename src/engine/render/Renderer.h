@@ -49,6 +49,10 @@ class OverlayPass {
 public:
     virtual ~OverlayPass() = default;
     virtual void Draw(const FrameView& view, RenderStats& stats) = 0;  // count its draw calls in `stats`
+    // In place of `Draw` on a frame the renderer does not draw: what the pass carries from one frame to
+    // the next moves on as if it had drawn, so that the next frame drawn looks the same either way. The
+    // view holds only the target's size.
+    virtual void KeepUp(const FrameView& /*view*/) {}
 };
 
 // Draws the world's scene with its first active camera, in the render phase of every frame: a shadow
@@ -65,6 +69,10 @@ public:
     const std::string& Error() const { return _error; }  // why the shaders did not build
 
     // ---- Frames --------------------------------------------------------------------
+    // Whether the render phase draws. Off, a frame costs next to nothing: a run that wants only some of
+    // its pictures (a screenshot of the end) draws just those, and they are the frames it would have drawn.
+    void SetDrawing(bool drawing) { _drawing = drawing; }
+    bool IsDrawing() const { return _drawing; }
     void Step(FramePhase phase) override;
     void RenderFrame();  // the scene into the bound framebuffer at `Screen`'s size
     void RenderEmpty();  // only the clear: what a frame costs with nothing in it
@@ -113,6 +121,7 @@ private:
     void DrawScene();
     void DrawParticles(const Camera& camera);
     void DrawOverlays(const FrameView& view);
+    void KeepOverlaysUp();
     const GlProgram& ProgramFor(ShaderKind shader) const;
 
     World& _world;
@@ -131,6 +140,7 @@ private:
     std::vector<SpriteRenderer*> _sprites;
     RenderQueue _queue;
     RenderStats _stats;
+    bool _drawing = true;
 };
 
 }  // namespace engine

@@ -79,6 +79,14 @@ void UiOverlayPass::Draw(const FrameView& view, RenderStats& stats) {
     EndBlending();
 }
 
+// The UI lays itself out on the size it is drawn at.
+void UiOverlayPass::KeepUp(const FrameView& view) {
+    if (view.width > 0 && view.height > 0) {
+        _world.Service<UiSystem>().SetScreenSize(
+            {static_cast<float>(view.width), static_cast<float>(view.height)});
+    }
+}
+
 void UiOverlayPass::DrawList(const UiDrawList& list, const glm::mat4& toClip, RenderStats& stats) {
     if (list.commands.empty()) {
         return;
