@@ -5,6 +5,7 @@
 #include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/Device.h"
 #include "engine/render/DebugPanelPass.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
@@ -12,6 +13,7 @@
 std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscreen, std::string& error) {
     engine::WindowConfig config;
     config.offscreen = offscreen;
+    config.runtimeDir = engine::Device::PersistentDataPath() / "runtime";
     auto window = engine::Window::Open(config, error);
     if (!window) {
         return nullptr;

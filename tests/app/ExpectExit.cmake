@@ -1,9 +1,9 @@
 # Runs a program and checks how it ended, for the tests that start the real executable:
 #   cmake -DEXPECTED_EXIT=<code> [-DFRESH_DIR=<dir>] [-DSTDERR_MATCHES=<regex>] [-DSTDERR_LINES=<n>]
-#         [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>] [-DEXPECT_FILE=<file>]
-#         -P ExpectExit.cmake -- <program> [<argument>...]
+#         [-DSTDERR_EVERY_LINE=<regex>] [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>]
+#         [-DEXPECT_FILE=<file>] -P ExpectExit.cmake -- <program> [<argument>...]
 # FRESH_DIR is removed before the run, so that the program has to create it again. EXPECT_FILE must exist
-# after the run and not be empty.
+# after the run and not be empty. STDERR_EVERY_LINE must match each line of stderr on its own.
 set(command)
 set(after_separator OFF)
 math(EXPR last_index "${CMAKE_ARGC} - 1")
@@ -29,6 +29,15 @@ if(NOT exit_code STREQUAL EXPECTED_EXIT)
 endif()
 if(DEFINED STDERR_MATCHES AND NOT err MATCHES "${STDERR_MATCHES}")
   message(FATAL_ERROR "stderr does not match \"${STDERR_MATCHES}\"\n${report}")
+endif()
+if(DEFINED STDERR_EVERY_LINE)
+  string(REPLACE ";" "\\;" escaped "${err}")
+  string(REPLACE "\n" ";" err_lines "${escaped}")
+  foreach(line IN LISTS err_lines)
+    if(NOT line STREQUAL "" AND NOT line MATCHES "${STDERR_EVERY_LINE}")
+      message(FATAL_ERROR "a line of stderr does not match \"${STDERR_EVERY_LINE}\": ${line}\n${report}")
+    endif()
+  endforeach()
 endif()
 if(DEFINED STDOUT_MATCHES AND NOT out MATCHES "${STDOUT_MATCHES}")
   message(FATAL_ERROR "stdout does not match \"${STDOUT_MATCHES}\"\n${report}")

@@ -1,9 +1,14 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <epoxy/gl.h>
+
+#include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include "engine/platform/Screen.h"
 
@@ -50,6 +55,26 @@ void KeepGlDriverLoaded() {
     (void)loaded;
 }
 
+// The display drivers look for their sockets in XDG_RUNTIME_DIR and, where it is missing or not an
+// absolute path, say so on stderr in their own words before any line of ours. A folder of our own,
+// private as the variable's rules ask, keeps them quiet; one the environment names is never replaced.
+void ProvideRuntimeDirectory(const std::filesystem::path& fallback) {
+    std::error_code error;
+    const char* named = std::getenv("XDG_RUNTIME_DIR");
+    if (fallback.empty() || (named && named[0] == '/' && std::filesystem::is_directory(named, error))) {
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(fallback, error);
+    std::filesystem::create_directories(folder, error);
+    struct stat info {};
+    // Only a real folder of this user: never one reached through a link, never someone else's.
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        chmod(folder.c_str(), S_IRWXU) != 0) {
+        return;
+    }
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
@@ -58,6 +83,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     if (config.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+    ProvideRuntimeDirectory(config.runtimeDir);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SdlError(config.offscreen ? "no offscreen video" : "no display");
         return nullptr;

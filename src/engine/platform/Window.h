@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ struct WindowConfig {
     bool resizable = true;            ///< Whether the user may resize it.
     bool offscreen = false;           ///< No display at all: SDL's offscreen driver over Mesa's EGL.
     bool vsync = true;                ///< Wait for the display between frames (ignored offscreen).
+    /// A folder for the drivers' runtime files when the environment names no usable one
+    /// (XDG_RUNTIME_DIR); created private to this user. Empty: leave the environment alone.
+    std::filesystem::path runtimeDir;
 };
 
 // The SDL2 window and its OpenGL 3.3 core context, current on the calling thread while the window
