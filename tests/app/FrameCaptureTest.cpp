@@ -26,15 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // A new player's first seconds on the display's own 540 x 960: tap to play, walk north through the
-// blood pile (items fly onto the back, the counter counts), then open the debug panel just before the
-// end, so that the last frame holds the panel's freshly opened window.
+// blood pile (items fly onto the back, the counter counts), then open the debug panel and close it again
+// just before the end: its window fades and settles over frames of its own. It is closed in the last
+// frame because its frame meter shows the real clock, which no two runs share.
 constexpr const char* kFirstSeconds = R"(screen 540 960
 2.5 down 0 270 230
 2.55 up 0 270 230
 3 down 0 270 400
 3.1 move 0 270 480
 4.8 up 0 270 480
-5.6 key F1
+5.3 key F1
+5.8 key F1
 )";
 
 // A window's runner on an exact clock: the display shows and pumps before every frame.
@@ -82,12 +84,14 @@ engine::RgbaImage ReadPng(const fs::path& file) {
     return image;
 }
 
-int DifferingPixels(const engine::RgbaImage& a, const engine::RgbaImage& b) {
+// Of the top `rows` rows only, when given.
+int DifferingPixels(const engine::RgbaImage& a, const engine::RgbaImage& b, int rows = -1) {
     if (a.width != b.width || a.height != b.height) {
         return -1;
     }
+    const std::size_t end = rows < 0 ? a.rgba.size() : static_cast<std::size_t>(rows) * a.width * 4;
     int differing = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+    for (std::size_t i = 0; i + 3 < end; i += 4) {
         differing +=
             a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
     }
@@ -152,26 +156,31 @@ protected:
 };
 
 TEST_F(CapturedFrames, AreThePicturesAWindowShowsAtThoseFrames) {
-    std::map<long long, engine::RgbaImage> shown{{150, {}}, {300, {}}};
+    // At 2.75 s, and at 5.5 s with the panel open.
+    std::map<long long, engine::RgbaImage> shown{{165, {}}, {330, {}}};
     const engine::RgbaImage windowLast = Play("window", false, &shown);
     if (!_noDisplay.empty()) {
         GTEST_SKIP() << "no offscreen display here: " << _noDisplay;
     }
 
     _options.screenshot = (_dir / "last.png").string();
-    _options.screenshotEvery = 150;
+    _options.screenshotEvery = 165;
     _options.screenshotDir = (_dir / "series").string();
     ASSERT_EQ(FrameCapture::PrepareTargets(_options), "");
     Play("captured", true, nullptr);
     EXPECT_FALSE(_failed);
 
     EXPECT_EQ(DifferingPixels(ReadPng(_dir / "last.png"), windowLast), 0) << "the last frame";
-    for (const auto& [frame, image] : shown) {
-        ASSERT_GT(image.width, 0);
-        EXPECT_EQ(DifferingPixels(ReadPng(_dir / "series" / FrameCapture::SeriesFileName(frame)), image), 0)
-            << "frame " << frame;
-    }
-    EXPECT_GT(DifferingPixels(shown[150], shown[300]), 1000) << "the run shows nothing happening";
+    const auto series = [this](long long frame) {
+        return ReadPng(_dir / "series" / FrameCapture::SeriesFileName(frame));
+    };
+    ASSERT_GT(shown[165].width, 0);
+    EXPECT_EQ(DifferingPixels(series(165), shown[165]), 0) << "frame 165";
+    // The open panel's title bar: the meter's figures below it are the real clock's.
+    constexpr int kTitleBarRows = 16;
+    EXPECT_EQ(DifferingPixels(series(330), shown[330], kTitleBarRows), 0) << "the panel at frame 330";
+    EXPECT_GT(DifferingPixels(shown[165], shown[330], kTitleBarRows), 1000) << "no panel seen at frame 330";
+    EXPECT_GT(DifferingPixels(shown[165], windowLast), 1000) << "the run shows nothing happening";
     EXPECT_EQ(std::distance(fs::directory_iterator(_dir / "series"), fs::directory_iterator()), 2);
 }
 
