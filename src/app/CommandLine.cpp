@@ -91,6 +91,10 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
            "--fps", [&](const std::string& text) { options.fps = ToIntegerIn("--fps", text, 1, 1000); },
            "Frames per second, 1 to 1000 (default 60)")
         ->type_name("N");
+    app.add_option("--assets", options.assetsDir,
+                   "Folder of the game's content (default: the installed one beside the executable, else the "
+                   "build's)")
+        ->type_name("DIR");
     app.add_option("--input", options.inputFile,
                    "Play the touches and key releases of FILE, one a line: \"TIME down|move|up FINGER X Y\", "
                    "\"TIME cancel FINGER\" or \"TIME key NAME\" (the README has the whole format)")

@@ -12,6 +12,7 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;  ///< Seed of engine::Random; a fresh one when absent.
     std::string dataDir;                ///< Folder of saves and log; empty: the per-user data directory.
     int fps = 60;                       ///< Frames per second the loop aims for. [Limit: 1 .. 1000]
+    std::string assetsDir;              ///< Content root; empty: beside the executable, else the sources'.
     std::string inputFile;              ///< Script of timed touches and key releases to play; empty: none.
     std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
     int screenshotEvery = 0;            ///< Every this many frames a PNG into `screenshotDir`; 0: none.

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "app/AssetRoots.h"
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
 #include "app/GameDisplay.h"
@@ -17,6 +18,7 @@
 #include "app/SaveInspector.h"
 #include "app/StopSignals.h"
 #include "app/WindowRunner.h"
+#include "engine/content/ResourcePath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -90,6 +92,7 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     if (!fallback.empty()) {
         engine::Log(fallback);
     }
+    engine::Log("content from " + engine::AssetsRoot().string());
 
     if (input) {
         world.Service<engine::ScriptedInput>().Play(*input);
@@ -148,6 +151,14 @@ int main(int argc, char** argv) {
             << parsed.message << (parsed.exitCode == 0 ? "" : "\n");
         return parsed.exitCode;
     }
+    const AssetRoots::Result roots =
+        AssetRoots::Locate(AssetRoots::RunningExecutable(), parsed.save ? "" : parsed.options.assetsDir);
+    if (!roots.Ok()) {
+        std::cerr << "nightfarm: " << roots.error << '\n';
+        return CommandLine::kUsageError;
+    }
+    engine::SetAssetsRoot(roots.assets);
+    engine::SetGeneratedAssetsRoot(roots.generated);
     try {
         return parsed.save ? SaveInspector::Run(*parsed.save, std::cout, std::cerr) : Run(parsed.options);
     } catch (const std::exception& error) {

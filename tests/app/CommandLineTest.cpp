@@ -30,7 +30,7 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
 TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     const auto result = ParseArgs({"--headless", "--frames", "100", "--seed", "18446744073709551615",
                                    "--data-dir", "/tmp/saves", "--fps=1000", "--screenshot-every", "30",
-                                   "/tmp/shots", "--screenshot", "end.png"});
+                                   "/tmp/shots", "--screenshot", "end.png", "--assets", "content"});
 
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(result.options.headless);
@@ -41,6 +41,7 @@ TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     EXPECT_EQ(result.options.screenshotEvery, 30);
     EXPECT_EQ(result.options.screenshotDir, "/tmp/shots");
     EXPECT_EQ(result.options.screenshot, "end.png");
+    EXPECT_EQ(result.options.assetsDir, "content");
 }
 
 TEST(CommandLineTest, SecondsTakeFractionsAndTheLowestFrameRateIsOne) {
@@ -105,7 +106,7 @@ TEST(CommandLineTest, HelpListsEveryFlagWithExitCodeZero) {
     EXPECT_FALSE(result.run);
     EXPECT_EQ(result.exitCode, 0);
     for (const char* flag : {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps",
-                             "--input", "--screenshot", "--screenshot-every"}) {
+                             "--input", "--screenshot", "--screenshot-every", "--assets"}) {
         EXPECT_NE(result.message.find(flag), std::string::npos) << flag << " missing from:\n"
                                                                 << result.message;
     }
