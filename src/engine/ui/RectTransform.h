@@ -7,6 +7,9 @@
 
 namespace engine {
 
+class Canvas;
+class Node;
+
 // An axis-aligned rectangle in canvas units (y up), as min corner and size.
 struct UiRect {
     glm::vec2 min{0.f};
@@ -38,7 +41,24 @@ public:
     UiRect CanvasRect() const;
     glm::vec2 Size() const;  // the unscaled size in canvas units
 
+    // ---- On the screen -------------------------------------------------------------
+    // Screen points are pixels, origin at the bottom left, y up, as touches arrive. Only screen-space
+    // canvases have them; under a world-space canvas these work in its canvas units.
+    const Canvas* CanvasAbove() const;  // the nearest canvas above this node, or null
+    UiRect ScreenRect() const;          // where the rectangle shows; empty under no canvas
+    // Moves the rectangle so that its pivot shows at `screenPoint`, whatever its anchors, pivot and
+    // scale and the canvas's scale. False, and nothing moves, under no screen-space canvas.
+    bool SetScreenPosition(const glm::vec2& screenPoint);
+    // Moves the node under `parent` (null: a root of its scene) so that its rectangle shows where it
+    // did: anchors, pivot and scale stay, the position and size are worked out again in the new
+    // parent, under the new canvas's scale. A dragged icon lifted out of its slot stays under the
+    // finger. When either side is under no canvas only the parent changes.
+    void SetParent(Node* parent);
+
     static void Describe(TypeInfo<RectTransform>& t);
+
+private:
+    void Fit(const UiRect& target);  // the position and size that give `target` on the canvas
 };
 
 }  // namespace engine

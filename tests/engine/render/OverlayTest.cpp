@@ -1,6 +1,8 @@
+#include <filesystem>
 #include <memory>
 
 #include "GlFixture.h"
+#include "engine/content/ContentFixture.h"
 #include "engine/debug/DebugPanel.h"
 #include "engine/debug/DebugPanelView.h"
 #include "engine/render/DebugPanelPass.h"
@@ -150,6 +152,74 @@ TEST_F(OverlayTest, AHigherSortingOrderIsDrawnOverALowerOne) {
     EXPECT_EQ(overlap.b, 0);
     EXPECT_GT(PixelAt(image, 80, 80).b, 250) << "the lower canvas shows where the upper one is not";
     EXPECT_EQ(renderer->LastFrame().drawCalls, 1) << "plain colour on both canvases: one command, in order";
+}
+
+// An 8 x 8 image file made here: red over blue on the left, green over see-through on the right.
+void WriteQuadrants(const std::filesystem::path& file) {
+    engine::RgbaImage quadrants;
+    quadrants.width = quadrants.height = 8;
+    for (int row = 0; row < 8; ++row) {  // top row first, as files keep them
+        for (int column = 0; column < 8; ++column) {
+            const bool top = row < 4;
+            const bool left = column < 4;
+            const std::initializer_list<std::uint8_t> pixel =
+                top ? (left ? std::initializer_list<std::uint8_t>{255, 0, 0, 255}
+                            : std::initializer_list<std::uint8_t>{0, 255, 0, 255})
+                    : (left ? std::initializer_list<std::uint8_t>{0, 0, 255, 255}
+                            : std::initializer_list<std::uint8_t>{255, 255, 255, 0});
+            quadrants.rgba.insert(quadrants.rgba.end(), pixel);
+        }
+    }
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(engine::WritePng(file.string(), quadrants), "");
+}
+
+// A sprite placed at a screen point shows there the right way up, its clear part letting the black
+// through; a second image of the same file shares its texture and its draw.
+TEST_F(OverlayTest, APngSpriteShowsRightWayUpWhereItIsPlaced) {
+    content_test::TempAssets assets;
+    WriteQuadrants(assets.Root() / "Sprites" / "Orb.png");
+    Node& canvas = AddCanvas("Shop");
+    Image& orb = AddImage(canvas, "Orb", {0.f, 0.f}, {40.f, 40.f}, {1.f, 1.f, 1.f, 1.f});
+    orb.sprite = "Sprites/Orb";
+    auto& rect = *orb.GetNode().GetComponent<engine::RectTransform>();
+    rect.pivot = {0.5f, 0.5f};
+    Frame();  // the UI learns the screen's size from the frame it draws
+    ASSERT_TRUE(rect.SetScreenPosition({30.f, 100.f}));
+    AddImage(canvas, "Copy", {60.f, 0.f}, {20.f, 20.f}, {1.f, 1.f, 1.f, 1.f}).sprite = "Sprites/Orb";
+
+    const engine::RgbaImage image = Frame();
+
+    const Rgb topLeft = PixelAt(image, 20, 110);
+    const Rgb topRight = PixelAt(image, 40, 110);
+    const Rgb bottomLeft = PixelAt(image, 20, 90);
+    EXPECT_TRUE(topLeft.r > 250 && topLeft.g + topLeft.b == 0) << topLeft.r << " " << topLeft.g;
+    EXPECT_TRUE(topRight.g > 250 && topRight.r + topRight.b == 0) << topRight.r << " " << topRight.g;
+    EXPECT_TRUE(bottomLeft.b > 250 && bottomLeft.r + bottomLeft.g == 0)
+        << bottomLeft.r << " " << bottomLeft.b;
+    EXPECT_EQ(Brightness(PixelAt(image, 40, 90)), 0) << "the clear quadrant";
+    EXPECT_EQ(Brightness(PixelAt(image, 30, 125)), 0) << "nothing above the placed sprite";
+    EXPECT_GT(PixelAt(image, 65, 15).r, 250) << "the copy's top left";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1);
+}
+
+TEST_F(OverlayTest, AMissingSpriteIsDrawnWhiteAndNamedOnceInTheLog) {
+    content_test::QuietLog log;
+    Node& canvas = AddCanvas("Shop");
+    AddImage(canvas, "Lost", {10.f, 10.f}, {20.f, 20.f}, {1.f, 1.f, 1.f, 1.f}).sprite = "Sprites/Nowhere";
+    AddImage(canvas, "AlsoLost", {50.f, 10.f}, {20.f, 20.f}, {1.f, 1.f, 1.f, 1.f}).sprite = "Sprites/Nowhere";
+
+    const engine::RgbaImage image = Frame();
+    Frame();
+
+    EXPECT_EQ(Brightness(PixelAt(image, 20, 20)), 3 * 255);
+    EXPECT_EQ(Brightness(PixelAt(image, 60, 20)), 3 * 255);
+    int named = 0;
+    for (const engine::LogCapture::Line& line : log.capture.Lines()) {
+        named +=
+            line.level == engine::LogLevel::Error && line.text.find("Sprites/Nowhere") != std::string::npos;
+    }
+    EXPECT_EQ(named, 1);
 }
 
 // A green panel 3 m by 0.5 m standing at `z` in front of a camera at z = -4, with a red 1 m box at the
