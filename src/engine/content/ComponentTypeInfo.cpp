@@ -1,5 +1,6 @@
 #include "engine/content/ComponentTypeInfo.h"
 
+#include "engine/content/Call.h"
 #include "engine/content/TypeRegistry.h"
 
 namespace engine {
@@ -23,6 +24,30 @@ void ComponentTypeInfo::WriteFields(const Component& component, nlohmann::json& 
 void ComponentTypeInfo::CopyFields(const Component& source, Component& target,
                                    const RemapTable& remap) const {
     Fields().CopyObject(Raw(source), Raw(target), remap);
+}
+
+std::vector<std::pair<const FieldBase*, const Call*>> ComponentTypeInfo::WiredCalls(
+    const Component& component) const {
+    std::vector<std::pair<const FieldBase*, const Call*>> calls;
+    for (std::size_t i = 0; i < Fields().FieldCount(); ++i) {
+        const FieldBase& field = Fields().FieldAt(i);
+        if (const std::vector<Call>* wired = field.WiredCalls(Raw(component))) {
+            for (const Call& call : *wired) {
+                calls.emplace_back(&field, &call);
+            }
+        }
+    }
+    return calls;
+}
+
+void ComponentTypeInfo::WriteValueFields(const Component& component, nlohmann::json& out,
+                                         WriteContext& context) const {
+    for (std::size_t i = 0; i < Fields().FieldCount(); ++i) {
+        const FieldBase& field = Fields().FieldAt(i);
+        if (!field.WiredCalls(Raw(component))) {
+            out[field.Name()] = field.Write(Raw(component), context);
+        }
+    }
 }
 
 const ComponentTypeInfo* FindComponentType(std::string_view name) {

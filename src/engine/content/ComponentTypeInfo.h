@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,13 @@ public:
     void WriteFields(const Component& component, nlohmann::json& out, WriteContext& context) const;
     void CopyFields(const Component& source, Component& target, const RemapTable& remap) const;
 
+    // ---- Wired calls ---------------------------------------------------------------
+    virtual const OperationTable& Operations() const = 0;  // what calls wired in content may make
+    // Every call wired into the component's events, with the field holding it, in field order.
+    std::vector<std::pair<const FieldBase*, const Call*>> WiredCalls(const Component& component) const;
+    // As WriteFields, leaving out the fields that hold wired calls.
+    void WriteValueFields(const Component& component, nlohmann::json& out, WriteContext& context) const;
+
     // ---- Making --------------------------------------------------------------------
     virtual Component& AddTo(Node& node) const = 0;                 // a default one on `node`
     virtual std::unique_ptr<Component> CreateDetached() const = 0;  // one on no node, to hold loaded values
@@ -75,6 +84,7 @@ public:
     bool HasInjection() const override { return TypeInfoOf<T>().HasInjection(); }
     bool IsRegistry() const override { return TypeInfoOf<T>().IsRegistry(); }
     const FieldTable& Fields() const override { return TypeInfoOf<T>(); }
+    const OperationTable& Operations() const override { return TypeInfoOf<T>().Operations(); }
     Component& AddTo(Node& node) const override { return node.AddComponent<T>(); }
     std::unique_ptr<Component> CreateDetached() const override { return std::make_unique<T>(); }
 

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Call;
+
 // One described field of a type, seen through an untyped pointer to an object of that exact type.
 class FieldBase {
 public:
@@ -25,6 +27,8 @@ public:
     virtual nlohmann::json Write(const void* object, WriteContext& context) const = 0;
     virtual void Copy(const void* source, void* target, const RemapTable& remap) const = 0;
     virtual bool Remaps() const = 0;  // holds references that a copy has to remap
+    // The calls content wired into this field, when it is an event that takes them; otherwise null.
+    virtual const std::vector<Call>* WiredCalls(const void* /*object*/) const { return nullptr; }
 
 private:
     std::string _name;

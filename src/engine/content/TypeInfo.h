@@ -9,6 +9,7 @@
 
 #include "engine/content/FieldCodec.h"
 #include "engine/content/FieldTable.h"
+#include "engine/content/OperationTable.h"
 #include "engine/di/Container.h"
 
 namespace engine {
@@ -31,6 +32,13 @@ public:
         CopyValue(static_cast<const T*>(source)->*_member, static_cast<T*>(target)->*_member, remap);
     }
     bool Remaps() const override { return FieldCodec<V>::kRemaps; }
+    const std::vector<Call>* WiredCalls(const void* object) const override {
+        if constexpr (requires(const V& value) { FieldCodec<V>::Calls(value); }) {
+            return FieldCodec<V>::Calls(static_cast<const T*>(object)->*_member);
+        } else {
+            return nullptr;
+        }
+    }
 
 private:
     V T::*_member;
@@ -53,12 +61,49 @@ public:
         _inner->Copy(AsBase(source), AsBase(target), remap);
     }
     bool Remaps() const override { return _inner->Remaps(); }
+    const std::vector<Call>* WiredCalls(const void* object) const override {
+        return _inner->WiredCalls(AsBase(object));
+    }
 
 private:
     static B* AsBase(void* object) { return static_cast<T*>(object); }
     static const B* AsBase(const void* object) { return static_cast<const T*>(object); }
 
     std::shared_ptr<const FieldBase> _inner;
+};
+
+// ---- Operations ---------------------------------------------------------------------
+
+// A method of T (or of one of its bases) that calls wired in content make. Its parameters are taken by
+// value or by const reference, so the event's arguments and the call's constant can be handed over.
+template <class T, class M, class... P>
+class MemberOperation final : public OperationFor<std::decay_t<P>...> {
+public:
+    MemberOperation(std::string name, M method)
+        : OperationFor<std::decay_t<P>...>(std::move(name), ParameterNames()), _method(method) {}
+
+    void Invoke(Component& target) const override {
+        if constexpr (sizeof...(P) == 0) {
+            std::invoke(_method, static_cast<T&>(target));
+        }
+    }
+    void InvokeConstant(Component& target, const CallArgument& argument) const override {
+        if constexpr (sizeof...(P) == 1 && (kConstantKind<std::decay_t<P>> + ... + 0) != 0) {
+            std::invoke(_method, static_cast<T&>(target), std::get<std::decay_t<P>...>(argument));
+        }
+    }
+    void InvokeWith(Component& target, std::decay_t<P>... arguments) const override {
+        std::invoke(_method, static_cast<T&>(target), std::move(arguments)...);
+    }
+
+private:
+    static std::string ParameterNames() {
+        std::string names;
+        ((names += (names.empty() ? "" : ", ") + ParameterTypeName(typeid(std::decay_t<P>))), ...);
+        return "(" + names + ")";
+    }
+
+    M _method;
 };
 
 // ---- Describing a type --------------------------------------------------------------
@@ -87,6 +132,18 @@ public:
         _registry = true;
         return *this;
     }
+    template <class U, class R, class... P>
+    requires std::is_base_of_v<U, T> TypeInfo& Operation(std::string name,
+                                                         R (U::*method)(P...)) {  // callable from content
+        return AddOperation<R (U::*)(P...), P...>(std::move(name), method);
+    }
+    template <class U, class R, class... P>
+    requires std::is_base_of_v<U, T> TypeInfo& Operation(std::string name, R (U::*method)(P...) const) {
+        return AddOperation<R (U::*)(P...) const, P...>(std::move(name), method);
+    }
+
+    // ---- Operations ----------------------------------------------------------------
+    const OperationTable& Operations() const { return _operations; }
 
     // ---- Injection -----------------------------------------------------------------
     bool HasInjection() const { return static_cast<bool>(_injector); }
@@ -106,8 +163,19 @@ private:
         }
     }
 
+    template <class M, class... P>
+    TypeInfo& AddOperation(std::string name, M method) {
+        static_assert(std::is_base_of_v<Component, T>, "only component types have operations");
+        static_assert(
+            ((std::is_same_v<P, std::decay_t<P>> || std::is_same_v<P, const std::decay_t<P>&>)&&...),
+            "an operation takes its arguments by value or by const reference");
+        _operations.Add(std::make_shared<MemberOperation<T, M, P...>>(std::move(name), method));
+        return *this;
+    }
+
     Injector _injector;
     bool _registry = false;
+    OperationTable _operations;
 };
 
 // The table of T, described once on first use.
@@ -132,6 +200,9 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeInfo<T>
     const TypeInfo<B>& base = TypeInfoOf<B>();
     for (std::size_t i = 0; i < base.FieldCount(); ++i) {
         Add(std::make_shared<BaseField<T, B>>(base.SharedField(i)));
+    }
+    for (std::size_t i = 0; i < base.Operations().Count(); ++i) {
+        _operations.Add(base.Operations().SharedAt(i));
     }
     if (base.HasInjection()) {
         _injector = [inject = base.GetInjector()](T& object, const di::Container& container,

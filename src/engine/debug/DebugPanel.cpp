@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Call.h"
 #include "engine/content/ComponentTypeInfo.h"
 #include "engine/content/ReadContext.h"
 #include "engine/content/WriteContext.h"
@@ -57,8 +58,18 @@ nlohmann::json DebugPanel::ReadFields(const Component& component) {
     }
     nlohmann::json fields = nlohmann::json::object();
     WriteContext context;
-    type->WriteFields(component, fields, context);
+    type->WriteValueFields(component, fields, context);
     return fields;
+}
+
+std::vector<std::string> DebugPanel::WiredCalls(const Component& component) {
+    std::vector<std::string> lines;
+    if (const ComponentTypeInfo* type = FindComponentType(component)) {
+        for (const auto& [field, call] : type->WiredCalls(component)) {
+            lines.push_back(field->Name() + ": " + call->Describe());
+        }
+    }
+    return lines;
 }
 
 std::string DebugPanel::WriteField(Component& component, const std::string& field,

@@ -43,8 +43,11 @@ public:
     std::vector<TreeRow> SceneTree() const;  // every loaded scene's nodes, depth first, persistent last
 
     // ---- Fields --------------------------------------------------------------------
-    // The described fields of a component as one JSON object; null for a type nobody registered.
+    // The described fields of a component as one JSON object, but for the events content wires calls
+    // into; null for a type nobody registered.
     static nlohmann::json ReadFields(const Component& component);
+    // One line per call wired into the component's events: "onClick: Game/UI/Money ScaleStepAnim.Play()".
+    static std::vector<std::string> WiredCalls(const Component& component);
     // Sets one described field from JSON. A bad value or an unknown field changes nothing and comes back
     // as a message naming the component and the field; success is an empty string.
     static std::string WriteField(Component& component, const std::string& field,

@@ -53,6 +53,9 @@ void DrawComponents(Node& node) {
                 DrawField(component, name, value);
             }
         }
+        for (const std::string& call : DebugPanel::WiredCalls(component)) {
+            ImGui::BulletText("%s", call.c_str());
+        }
     }
 }
 
