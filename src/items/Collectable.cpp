@@ -37,8 +37,10 @@ void CollectableBase::DescribeFields(engine::TypeInfo<T>& t) {
 
 void Collectable::Describe(engine::TypeInfo<Collectable>& t) {
     DescribeFields(t);
+    t.Operation("CollectItem", &Collectable::CollectItem);
 }
 
 void BloodCollectable::Describe(engine::TypeInfo<BloodCollectable>& t) {
     DescribeFields(t);
+    t.Operation("CollectItem", &BloodCollectable::CollectItem).Operation("Reset", &BloodCollectable::Reset);
 }

@@ -70,5 +70,6 @@ void FlyingCollectOnTrigger::Describe(engine::TypeInfo<FlyingCollectOnTrigger>& 
         .Field("_collectDuration", &FlyingCollectOnTrigger::_collectDuration)
         .Field("_collectRange", &FlyingCollectOnTrigger::_collectRange)
         .Field("_collectSpins", &FlyingCollectOnTrigger::_collectSpins)
-        .Field("_progressStaggerMax", &FlyingCollectOnTrigger::_progressStaggerMax);
+        .Field("_progressStaggerMax", &FlyingCollectOnTrigger::_progressStaggerMax)
+        .Field("_onCollectComplete", &FlyingCollectOnTrigger::_onCollectComplete);
 }

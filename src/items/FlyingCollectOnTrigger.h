@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -41,7 +42,7 @@ private:
 // time. A second touch during a grab is ignored.
 class FlyingCollectOnTrigger : public engine::LogicComponent {
 public:
-    engine::Event<> _onCollectComplete;
+    engine::WiredEvent<> _onCollectComplete;  // a grab has ended; calls set up in content too
 
     bool IsCollecting() const { return _collecting; }
     void SetCollectorTag(std::string tag) { _collectorTag = std::move(tag); }  // for pickups built in code

@@ -245,5 +245,7 @@ void TransferTrigger::Describe(engine::TypeInfo<TransferTrigger>& t) {
         .Field("_transferInterval", &TransferTrigger::_transferInterval)
         .Field("_transferMode", &TransferTrigger::_transferMode)
         .Field("_acceptMode", &TransferTrigger::_acceptMode)
-        .Field("_minTargetDistance", &TransferTrigger::_minTargetDistance);
+        .Field("_minTargetDistance", &TransferTrigger::_minTargetDistance)
+        .Field("OnDestinationCapacityMax", &TransferTrigger::OnDestinationCapacityMax)
+        .Field("OnItemTransferred", &TransferTrigger::OnItemTransferred);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/content/EnumInfo.h"
 #include "engine/content/TypeInfo.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -48,9 +49,10 @@ class TransferTrigger : public engine::LogicComponent {
 public:
     static constexpr float TransferDuration = 0.2f;
 
-    engine::Event<bool> OnDestinationCapacityMax;     // true: a new transfer made the destination full
-    engine::Event<Transportable*> OnItemTransferred;  // a flight ended
-    engine::Event<> OnItemRemoved;                    // a drop flight ended
+    // Wired: calls set up in content as well as code subscribers.
+    engine::WiredEvent<bool> OnDestinationCapacityMax;     // true: a new transfer made the destination full
+    engine::WiredEvent<Transportable*> OnItemTransferred;  // a flight ended
+    engine::Event<> OnItemRemoved;                         // a drop flight ended
 
     bool TryTransfer(TransportableStorage* other);
     bool DestinationFull(const TransportableStorage* destination) const;

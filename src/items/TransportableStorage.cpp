@@ -316,5 +316,11 @@ void TransportableStorage::Describe(engine::TypeInfo<TransportableStorage>& t) {
         .Field("_isConverter", &TransportableStorage::_isConverter)
         .Field("_inputItemType", &TransportableStorage::_inputItemType)
         .Field("_outputItemType", &TransportableStorage::_outputItemType)
+        .Field("OnCapacityMax", &TransportableStorage::OnCapacityMax)
+        .Field("OnCountChanged", &TransportableStorage::OnCountChanged)
+        .Field("OnIncomingAdded", &TransportableStorage::OnIncomingAdded)
+        .Field("OnCountChangedIncoming", &TransportableStorage::OnCountChangedIncoming)
+        .Field("OnItemAdded", &TransportableStorage::OnItemAdded)
+        .Field("OnItemTaken", &TransportableStorage::OnItemTaken)
         .Inject(&TransportableStorage::Construct);
 }

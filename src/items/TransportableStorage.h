@@ -8,6 +8,7 @@
 
 #include "core/ISpendableStack.h"
 #include "engine/content/TypeInfo.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Grid.h"
@@ -34,18 +35,19 @@ public:
     static constexpr float kNoticeDelay = 2.f;      // seconds between repeated capacity notices
 
     // ---- Notifications -------------------------------------------------------------
-    engine::Event<bool> OnCapacityMax;               // is full
-    engine::Event<int> OnCountChanged;               // item count
-    engine::Event<int> OnIncomingAdded;              // incoming count
-    engine::Event<int> OnSinkAdded;                  // sink count
-    engine::Event<int, int> OnCountChangedIncoming;  // never raised
-    engine::Event<Transportable*> OnItemAdded;       // the item pushed
-    engine::Event<Transportable*> OnItemTaken;       // the item popped
-    engine::Event<> ItemAddedAction;                 // Add
-    engine::Event<> ItemRemovedAction;               // Take, Dispose; never Sink
-    engine::Event<> ItemRecieveAction;               // Receive
-    engine::Event<> ItemSinkAction;                  // Sink
-    engine::Event<int> OnCapacityChangedAction;      // item count
+    // The wired ones take calls set up in content as well as code subscribers.
+    engine::WiredEvent<bool> OnCapacityMax;               // is full
+    engine::WiredEvent<int> OnCountChanged;               // item count
+    engine::WiredEvent<int> OnIncomingAdded;              // incoming count
+    engine::Event<int> OnSinkAdded;                       // sink count
+    engine::WiredEvent<int, int> OnCountChangedIncoming;  // never raised
+    engine::WiredEvent<Transportable*> OnItemAdded;       // the item pushed
+    engine::WiredEvent<Transportable*> OnItemTaken;       // the item popped
+    engine::Event<> ItemAddedAction;                      // Add
+    engine::Event<> ItemRemovedAction;                    // Take, Dispose; never Sink
+    engine::Event<> ItemRecieveAction;                    // Receive
+    engine::Event<> ItemSinkAction;                       // Sink
+    engine::Event<int> OnCapacityChangedAction;           // item count
 
     bool Disabled = false;  // never reports itself full
 

@@ -80,5 +80,9 @@ void SwipeDetector::Describe(engine::TypeInfo<SwipeDetector>& t) {
     t.Field("_maxAngleDiff", &SwipeDetector::_maxAngleDiff)
         .Field("_minDist", &SwipeDetector::_minDist)
         .Field("_minSpeed", &SwipeDetector::_minSpeed)
+        .Field("_onSwipeUp", &SwipeDetector::_onSwipeUp)
+        .Field("_onSwipeDown", &SwipeDetector::_onSwipeDown)
+        .Field("_onSwipeLeft", &SwipeDetector::_onSwipeLeft)
+        .Field("_onSwipeRight", &SwipeDetector::_onSwipeRight)
         .Inject(&SwipeDetector::Construct);
 }

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/input/Touch.h"
@@ -29,13 +30,13 @@ private:
     void OnTouchUp(const engine::Touch& touch);
     void RaiseFor(glm::vec2 direction);
 
-    float _maxAngleDiff = 45.f;  // degrees a stroke may stray from an axis
-    float _minDist = 60.f;       // pixels a stroke must be longer than
-    float _minSpeed = 1500.f;    // pixels per second a stroke must be faster than
-    engine::Event<> _onSwipeUp;
-    engine::Event<> _onSwipeDown;
-    engine::Event<> _onSwipeLeft;
-    engine::Event<> _onSwipeRight;
+    float _maxAngleDiff = 45.f;       // degrees a stroke may stray from an axis
+    float _minDist = 60.f;            // pixels a stroke must be longer than
+    float _minSpeed = 1500.f;         // pixels per second a stroke must be faster than
+    engine::WiredEvent<> _onSwipeUp;  // each also makes the calls set up in content
+    engine::WiredEvent<> _onSwipeDown;
+    engine::WiredEvent<> _onSwipeLeft;
+    engine::WiredEvent<> _onSwipeRight;
     glm::vec2 _startPos{0.f};
     double _mouseDownTime = 0.0;  // seconds of game clock
     engine::Ref<InputSystem> _inputSystem;

@@ -220,5 +220,6 @@ void Vampire::Describe(engine::TypeInfo<Vampire>& t) {
         .Field("_storage", &Vampire::_storage)
         .Field("_vampireStorageHelper", &Vampire::_vampireStorageHelper)
         .Field("_whistleAnimator", &Vampire::_whistleAnimator)
+        .Operation("PlayDamageDealt", &Vampire::PlayDamageDealt)
         .Inject(&Vampire::Construct);
 }

@@ -50,7 +50,7 @@ void ScaleStepAnim::PlayFrom(std::size_t first) {
 }
 
 void ScaleStepAnim::Describe(engine::TypeInfo<ScaleStepAnim>& t) {
-    t.Base<BaseAnimation>().Field("_steps", &ScaleStepAnim::_steps);
+    t.Base<BaseAnimation>().Field("_steps", &ScaleStepAnim::_steps).Operation("Pulse", &ScaleStepAnim::Pulse);
 }
 
 void ScaleStepUpAnimation::StepSettings::Describe(engine::TypeInfo<StepSettings>& t) {
@@ -74,5 +74,6 @@ void ScaleStepUpAnimation::PlayFrom(std::size_t first) {
 void ScaleStepUpAnimation::Describe(engine::TypeInfo<ScaleStepUpAnimation>& t) {
     t.Base<BaseAnimation>()
         .Field("_skinnedMeshRenderer", &ScaleStepUpAnimation::_skinnedMeshRenderer)
-        .Field("_steps", &ScaleStepUpAnimation::_steps);
+        .Field("_steps", &ScaleStepUpAnimation::_steps)
+        .Operation("Pulse", &ScaleStepUpAnimation::Pulse);
 }

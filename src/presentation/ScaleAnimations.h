@@ -19,7 +19,7 @@ public:
     void Start() override;
 
     static void Describe(engine::TypeInfo<BaseAnimation>& t) {
-        t.Field("_playOnStart", &BaseAnimation::_playOnStart);
+        t.Field("_playOnStart", &BaseAnimation::_playOnStart).Operation("Play", &BaseAnimation::Play);
     }
 
 protected:

@@ -15,7 +15,7 @@ public:
     void OnDestroy() override;
 
     static void Describe(engine::TypeInfo<StartScreen>& t) {
-        t.Field("_gameButton", &StartScreen::_gameButton);
+        t.Field("_gameButton", &StartScreen::_gameButton).Operation("SendPost", &StartScreen::SendPost);
     }
 
 private:

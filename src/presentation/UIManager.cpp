@@ -104,5 +104,10 @@ void UIManager::Describe(engine::TypeInfo<UIManager>& t) {
         .Field("_endScreen", &UIManager::_endScreen)
         .Field("_shopScreen", &UIManager::_shopScreen)
         .Field("_loadingScreen", &UIManager::_loadingScreen)
+        .Operation("EnableGameScreen", &UIManager::EnableGameScreen)
+        .Operation("EnableEndScreen", &UIManager::EnableEndScreen)
+        .Operation("EnableLoadingScreen", &UIManager::EnableLoadingScreen)
+        .Operation("OpenShop", &UIManager::OpenShop)
+        .Operation("CloseShop", &UIManager::CloseShop)
         .Inject(&UIManager::Construct);
 }

@@ -87,7 +87,8 @@ void ParticleEmitter::Describe(TypeInfo<ParticleEmitter>& t) {
         .Field("endColor", &ParticleEmitter::endColor)
         .Field("gravityModifier", &ParticleEmitter::gravityModifier)
         .Field("playOnActivate", &ParticleEmitter::playOnActivate)
-        .Field("texture", &ParticleEmitter::texture);
+        .Field("texture", &ParticleEmitter::texture)
+        .Operation("Play", &ParticleEmitter::Play);
 }
 
 void RegisterParticleTypes() {
