@@ -6,6 +6,7 @@
 #include "engine/input/InputService.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/DebugPanelPass.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
@@ -14,6 +15,11 @@ std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscr
     engine::WindowConfig config;
     config.offscreen = offscreen;
     config.runtimeDir = engine::Device::PersistentDataPath() / "runtime";
+    if (offscreen) {
+        // No window to size the screen: the surface is the screen the run was given.
+        config.width = engine::Screen::Width();
+        config.height = engine::Screen::Height();
+    }
     auto window = engine::Window::Open(config, error);
     if (!window) {
         return nullptr;
@@ -59,8 +65,6 @@ void GameDisplay::BeforeFrame() {
     }
     _framePending = true;
     _window->PumpEvents();
-    _world.Service<engine::InputService>().SetScreenSize(
-        {static_cast<float>(_window->DrawableWidth()), static_cast<float>(_window->DrawableHeight())});
 }
 
 void GameDisplay::FeedInput(const SDL_Event& event) {

@@ -20,7 +20,8 @@ class World;
 // held here.
 class GameDisplay {
 public:
-    // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders).
+    // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders). An
+    // offscreen surface is as large as the `Screen` is when it opens; a window sets the `Screen`.
     static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, std::string& error);
     ~GameDisplay();
 

@@ -1,5 +1,6 @@
 // nightfarm: the game. Parses the command line, prepares the data directory and the run's log, then
 // hands the world to a runner. `nightfarm --help` lists the flags.
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "framework/services/GameStartup.h"
 
@@ -63,6 +65,16 @@ std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& optio
     return display;
 }
 
+// A run without a window is on the screen its input script was written for, so that the touches land
+// where the script meant and any picture shows that screen. A window keeps its own size, and the
+// script's positions are scaled to it.
+void UseTheScriptsScreen(const RunOptions& options, const std::optional<engine::InputScript>& input) {
+    if (options.headless && input && input->screenSize) {
+        engine::Screen::SetSize(static_cast<int>(std::lround(input->screenSize->x)),
+                                static_cast<int>(std::lround(input->screenSize->y)));
+    }
+}
+
 std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* display) {
     if (options.headless) {
         return std::make_unique<HeadlessRunner>(options);
@@ -76,6 +88,7 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
     std::unique_ptr<GameDisplay> display;
     engine::World world(Runner::WorldConfigFor(options));
+    UseTheScriptsScreen(options, input);
     std::string fallback;
     std::string error;
     display = OpenDisplay(world, options, fallback, error);

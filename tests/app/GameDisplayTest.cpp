@@ -15,10 +15,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/debug/DebugPanel.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/testing/ScopedScreen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -139,5 +143,84 @@ TEST_F(GameOnDisplay, TheOpenPanelsFrameMeterShowsWhatTheGamesFramesCost) {
     meter.History(Part::Render, render);
     EXPECT_GT(*std::max_element(render.end() - 30, render.end()), 0.f);
 }
+
+// One screen size for the drawing and the touches, whatever its shape: a run on a screen of `run`
+// pixels, with a small button in a corner of the game's canvas, tapped by a script written for a
+// screen of `script` pixels where the button is seen drawn, presses it, and a tap just beside it
+// does not.
+struct ScreenCase {
+    const char* name;
+    glm::ivec2 run;
+    glm::ivec2 script;
+};
+
+class GameOnScreen : public GameOnDisplay, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    // Where pixels of exactly `colour` are drawn: their bounding box, from the bottom left.
+    static engine::UiRect Drawn(const engine::RgbaImage& image, const std::uint8_t (&colour)[3]) {
+        glm::vec2 min(static_cast<float>(image.width), static_cast<float>(image.height));
+        glm::vec2 max(0.f);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = image.PixelFromBottom(x, y);
+                if (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2]) {
+                    min = glm::min(min, glm::vec2(x, y));
+                    max = glm::max(max, glm::vec2(x + 1, y + 1));
+                }
+            }
+        }
+        return {min, max - min};
+    }
+    void Tap(glm::vec2 onTheRunsScreen, double at) {
+        const ScreenCase& c = GetParam();
+        const glm::vec2 spot = onTheRunsScreen * glm::vec2(c.script) / glm::vec2(c.run);
+        const std::string where = std::to_string(spot.x) + " " + std::to_string(spot.y);
+        _script += std::to_string(at) + " down 0 " + where + "\n" + std::to_string(at + 0.1) + " up 0 " +
+                   where + "\n";
+    }
+
+    engine::testing::ScopedScreen _screen{GetParam().run};
+    std::string _script;
+};
+
+TEST_P(GameOnScreen, ATapWhereAButtonIsDrawnPressesIt) {
+    const ScreenCase& c = GetParam();
+    engine::Node& probe = Find("Game/UI").CreateChild("Probe");
+    auto& rect = probe.AddComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {1.f, 1.f};  // the top right corner moves with the screen's shape
+    rect.anchoredPosition = {-200.f, -400.f};
+    rect.sizeDelta = {160.f, 120.f};
+    probe.AddComponent<engine::Image>().color = {1.f, 0.f, 1.f, 1.f};
+    int presses = 0;
+    (void)probe.AddComponent<engine::Button>().onClick.Subscribe([&] { ++presses; });
+
+    const engine::RgbaImage shown = Frame();
+    ASSERT_EQ(shown.width, c.run.x) << "the picture is of the run's screen";
+    ASSERT_EQ(shown.height, c.run.y);
+    const std::uint8_t magenta[3] = {255, 0, 255};
+    const engine::UiRect drawn = Drawn(shown, magenta);
+    ASSERT_GT(drawn.size.x, 10.f) << "the button is drawn";
+    ASSERT_GT(drawn.size.y, 10.f);
+
+    Tap(drawn.min - glm::vec2(6.f, 0.f), 0.0);  // just left of it
+    Tap(drawn.Center(), 0.5);
+    _script = "screen " + std::to_string(c.script.x) + " " + std::to_string(c.script.y) + "\n" + _script;
+    _world->Service<engine::ScriptedInput>().Play(engine::ParseInputScript(_script));
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(presses, 0) << "a tap beside the drawn button";
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(presses, 1) << "a tap in the middle of the drawn button, at " << drawn.min.x << ", "
+                          << drawn.min.y << " size " << drawn.size.x << " x " << drawn.size.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GameOnScreen,
+                         ::testing::Values(ScreenCase{"Phone", {540, 960}, {540, 960}},
+                                           ScreenCase{"Square", {1080, 1080}, {1080, 1080}},
+                                           ScreenCase{"PhoneScriptOnAWideWindow", {1280, 720}, {1080, 1920}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -80,7 +80,6 @@ protected:
         if (_display) {
             _screen = {static_cast<float>(engine::Screen::Width()),
                        static_cast<float>(engine::Screen::Height())};
-            world.Service<engine::InputService>().SetScreenSize(_screen);
         }
     }
     void OnWorldGone() override { _display.reset(); }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/input/InputService.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -39,8 +40,7 @@ glm::vec2 Input::PointerPosition() {
 }
 
 glm::vec2 Input::ScreenSize() {
-    const InputService* input = Current();
-    return input ? input->ScreenSize() : glm::vec2(1080.f, 1920.f);
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ public:
     static Touch GetTouch(int index);  // [0, TouchCount()), ordered by finger id; throws std::out_of_range
     static bool GetKeyUp(KeyCode key);
     static glm::vec2 PointerPosition();  // pixels, where the last finger event happened
-    static glm::vec2 ScreenSize();       // pixels
+    static glm::vec2 ScreenSize();       // pixels of the `Screen` the touches are on
 };
 
 }  // namespace engine

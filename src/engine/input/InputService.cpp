@@ -51,12 +51,6 @@ void InputService::KeyUp(KeyCode key) {
     }
 }
 
-void InputService::SetScreenSize(glm::vec2 pixels) {
-    if (pixels.x > 0.f && pixels.y > 0.f) {
-        _screen = pixels;
-    }
-}
-
 void InputService::Queue(RawKind kind, int fingerId, glm::vec2 position) {
     if (IsFingerId(fingerId)) {
         _queue.push_back({kind, fingerId, position});

@@ -31,14 +31,13 @@ public:
     ~InputService() override;
 
     // ---- Feeding -------------------------------------------------------------------
-    // Positions are pixels, origin bottom left, y up. Events for a finger id out of range, a press of
-    // a finger that is down, or a move or lift of one that is not, are dropped.
+    // Positions are pixels of the `Screen`, origin bottom left, y up. Events for a finger id out of range, a
+    // press of a finger that is down, or a move or lift of one that is not, are dropped.
     void FingerDown(int fingerId, glm::vec2 position);
     void FingerMove(int fingerId, glm::vec2 position);
     void FingerUp(int fingerId, glm::vec2 position);
     void FingerCancel(int fingerId);
     void KeyUp(KeyCode key);
-    void SetScreenSize(glm::vec2 pixels);  // the surface the positions are on; [Limit: > 0 each]
 
     // A device names its fingers with ids of its own; these hand out the game's finger ids for them,
     // the lowest free one first, as a phone does. -1 when every id is taken or the device finger is unknown.
@@ -52,7 +51,6 @@ public:
     const Touch* FindTouch(int fingerId) const;             // null when that finger is not on the screen
     bool GetKeyUp(KeyCode key) const;                       // the key was released since the last frame
     glm::vec2 PointerPosition() const { return _pointer; }  // where the last finger event happened
-    glm::vec2 ScreenSize() const { return _screen; }        // pixels; 1080 × 1920 until told
 
     void Step(FramePhase phase) override;
 
@@ -76,7 +74,6 @@ private:
     std::bitset<static_cast<std::size_t>(KeyCode::Count)> _pendingKeysUp;
     std::map<std::int64_t, int> _deviceFingers;
     glm::vec2 _pointer{0.f};
-    glm::vec2 _screen{1080.f, 1920.f};
 };
 
 }  // namespace engine

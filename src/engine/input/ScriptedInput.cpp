@@ -11,6 +11,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/InputService.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -149,6 +150,11 @@ glm::vec2 ReadScreen(const std::vector<std::string_view>& words, const LineReade
     if (size.x <= 0.f || size.y <= 0.f) {
         reader.Fail("the screen size must be greater than 0 both ways");
     }
+    // A run without a window draws its pictures at this size.
+    if (size.x > InputScript::kMaxScreenSide || size.y > InputScript::kMaxScreenSide) {
+        reader.Fail("the screen size must be at most " + std::to_string(InputScript::kMaxScreenSide) +
+                    " both ways");
+    }
     return size;
 }
 
@@ -246,7 +252,6 @@ void ScriptedInput::Play(InputScript script) {
     _script = std::move(script);
     _next = 0;
     _startTime = _world.Clock().realTime;
-    _world.Service<InputService>().SetScreenSize(_script.screenSize);
 }
 
 void ScriptedInput::Step(FramePhase phase) {
@@ -259,18 +264,26 @@ void ScriptedInput::Step(FramePhase phase) {
     }
 }
 
+glm::vec2 ScriptedInput::OnScreen(glm::vec2 position) const {
+    if (!_script.screenSize) {
+        return position;
+    }
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    return position * screen / *_script.screenSize;
+}
+
 void ScriptedInput::Feed(const ScriptedInputEvent& event) {
     InputService& input = _world.Service<InputService>();
     using Kind = ScriptedInputEvent::Kind;
     switch (event.kind) {
         case Kind::Down:
-            input.FingerDown(event.fingerId, event.position);
+            input.FingerDown(event.fingerId, OnScreen(event.position));
             break;
         case Kind::Move:
-            input.FingerMove(event.fingerId, event.position);
+            input.FingerMove(event.fingerId, OnScreen(event.position));
             break;
         case Kind::Up:
-            input.FingerUp(event.fingerId, event.position);
+            input.FingerUp(event.fingerId, OnScreen(event.position));
             break;
         case Kind::Cancel:
             input.FingerCancel(event.fingerId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ struct ScriptedInputEvent {
 // A timed list of touches and key releases, played into the world's InputService: the input of a
 // headless run (`nightfarm --input FILE`) or of a test. The same script on the same seed is the same run.
 struct InputScript {
-    glm::vec2 screenSize{1080.f, 1920.f};    ///< Pixels of the screen the positions are on.
+    static constexpr int kMaxScreenSide = 8192;  ///< Pixels; the largest screen a script may name.
+
+    std::optional<glm::vec2> screenSize;     ///< Pixels of the screen the positions are on; none: the run's.
     std::vector<ScriptedInputEvent> events;  ///< In time order.
 };
 
@@ -39,7 +42,7 @@ public:
 
 // The text form, one event per line; blank lines and anything after '#' are ignored:
 //
-//     screen 1080 1920        # optional, before any event: the screen size in pixels
+//     screen 1080 1920        # optional, before any event: the screen the positions are pixels of
 //     0.5  down   0 540 600   # at 0.5 s finger 0 goes down at (540, 600), pixels from the bottom left
 //     0.6  move   0 700 600   # it moves
 //     2    up     0 700 600   # it lifts
@@ -54,7 +57,9 @@ InputScript LoadInputScript(const std::filesystem::path& file);  // a folder or 
 
 // Feeds a playing script's events into the InputService when their time comes, before the frame's
 // touches are built, so an event at time t is seen in the first frame whose clock reaches t. Runs on
-// the unscaled clock: a paused game still gets its touches.
+// the unscaled clock: a paused game still gets its touches. A script written for another screen than
+// the run's `Screen` has its positions scaled to it, each axis on its own: a spot keeps its place
+// relative to the screen's edges.
 class ScriptedInput final : public FrameSystem {
 public:
     explicit ScriptedInput(World& world);
@@ -67,6 +72,7 @@ public:
 
 private:
     void Feed(const ScriptedInputEvent& event);
+    glm::vec2 OnScreen(glm::vec2 position) const;  // from the script's screen to the run's
 
     World& _world;
     InputScript _script;

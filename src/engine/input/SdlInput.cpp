@@ -93,7 +93,6 @@ void FeedMouseButton(const SDL_MouseButtonEvent& button, const SdlScreen& screen
 }  // namespace
 
 bool FeedSdlEvent(const SDL_Event& event, const SdlScreen& screen, InputService& input) {
-    input.SetScreenSize(glm::vec2(screen.pixelSize));
     switch (event.type) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -2,9 +2,11 @@
 
 namespace engine {
 
-// The size of what the game draws into, in pixels: the window's drawable, or the offscreen surface.
-// Cameras and the UI read it to turn world positions into screen positions. Portrait by default,
-// the phone's shape, until a window or a test says otherwise.
+// The size of the game's screen in pixels, and its one owner: what the renderer draws into (the
+// window's drawable, or the offscreen surface), what the UI lays out on and hit-tests, what touch
+// positions are pixels of, and what cameras project onto. The window keeps it at its drawable's size;
+// a run without a window takes the size its input script was written for (`nightfarm --input`).
+// Portrait by default, the phone's shape, until a window, a run or a test says otherwise.
 class Screen {
 public:
     static constexpr int kDefaultWidth = 540;

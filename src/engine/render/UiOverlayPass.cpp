@@ -13,7 +13,6 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -58,8 +57,6 @@ void UiOverlayPass::Draw(const FrameView& view, RenderStats& stats) {
     if (!Ok() || view.width <= 0 || view.height <= 0) {
         return;
     }
-    _world.Service<UiSystem>().SetScreenSize(
-        {static_cast<float>(view.width), static_cast<float>(view.height)});
     BeginBlending();
     _program->Use();
     _program->Set("uTexture", 0);
@@ -77,14 +74,6 @@ void UiOverlayPass::Draw(const FrameView& view, RenderStats& stats) {
         glm::ortho(0.f, static_cast<float>(view.width), 0.f, static_cast<float>(view.height));
     DrawList(_list, screen, stats);
     EndBlending();
-}
-
-// The UI lays itself out on the size it is drawn at.
-void UiOverlayPass::KeepUp(const FrameView& view) {
-    if (view.width > 0 && view.height > 0) {
-        _world.Service<UiSystem>().SetScreenSize(
-            {static_cast<float>(view.width), static_cast<float>(view.height)});
-    }
 }
 
 void UiOverlayPass::DrawList(const UiDrawList& list, const glm::mat4& toClip, RenderStats& stats) {

@@ -32,7 +32,6 @@ public:
     const std::string& Error() const { return _error; }  // why the program did not build
 
     void Draw(const FrameView& view, RenderStats& stats) override;
-    void KeepUp(const FrameView& view) override;
 
 private:
     void DrawList(const UiDrawList& list, const glm::mat4& toClip, RenderStats& stats);

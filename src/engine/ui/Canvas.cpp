@@ -13,7 +13,7 @@ float Canvas::ScaleFactor() const {
     if (renderMode == CanvasRenderMode::WorldSpace) {
         return 1.f;
     }
-    const glm::vec2 screen = GetWorld().Service<UiSystem>().ScreenSize();
+    const glm::vec2 screen = UiSystem::ScreenSize();
     const glm::vec2 reference = glm::max(referenceResolution, glm::vec2{1.f});
     const float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     const float logWidth = std::log2(screen.x / reference.x);
@@ -25,7 +25,7 @@ glm::vec2 Canvas::Size() const {
     if (renderMode == CanvasRenderMode::WorldSpace) {
         return worldSize;
     }
-    return GetWorld().Service<UiSystem>().ScreenSize() / ScaleFactor();
+    return UiSystem::ScreenSize() / ScaleFactor();
 }
 
 glm::vec2 Canvas::ScreenToCanvas(const glm::vec2& screenPixels) const {

@@ -20,7 +20,6 @@ void UiPointerInput::Step(FramePhase phase) {
     }
     const InputService& input = _world.Service<InputService>();
     UiSystem& ui = _world.Service<UiSystem>();
-    ui.SetScreenSize(input.ScreenSize());
     for (int i = 0; i < input.TouchCount(); ++i) {
         const Touch& touch = input.GetTouch(i);
         switch (touch.phase) {

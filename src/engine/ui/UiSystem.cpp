@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -61,8 +62,8 @@ bool IsHit(const Graphic& graphic, const glm::vec2& canvasPoint) {
 
 }  // namespace
 
-void UiSystem::SetScreenSize(const glm::vec2& pixels) {
-    _screenSize = glm::max(pixels, glm::vec2{1.f});
+glm::vec2 UiSystem::ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 void UiSystem::CollectCanvases(std::vector<Canvas*>& out) const {

@@ -13,8 +13,9 @@ namespace engine {
 class Canvas;
 class Graphic;
 
-// The world's UI service (`world.Service<UiSystem>()`): the screen size the canvases scale to, pointer
-// hit-testing and the dispatch of pointer events to the handlers of `PointerEvents.h`.
+// The world's UI service (`world.Service<UiSystem>()`): pointer hit-testing and the dispatch of pointer
+// events to the handlers of `PointerEvents.h`. Canvases scale to the `Screen`, the one size that the
+// drawing and the touches share.
 //
 // The toolkit draws its own textured quads rather than Dear ImGui's draw lists. Layout, hit-testing
 // and the radial fills must behave the same with and without a GL context, and an immediate-mode
@@ -31,8 +32,7 @@ public:
     explicit UiSystem(World& world) : _world(world) {}
 
     // ---- Screen --------------------------------------------------------------------
-    glm::vec2 ScreenSize() const { return _screenSize; }  // pixels
-    void SetScreenSize(const glm::vec2& pixels);          // each side at least 1
+    static glm::vec2 ScreenSize();  // pixels of the `Screen`
 
     // ---- Hit-testing ---------------------------------------------------------------
     void RaycastAll(const glm::vec2& screenPixels, std::vector<Graphic*>& out) const;  // topmost first
@@ -63,7 +63,6 @@ private:
     void Click(PointerState& state, Node* under);
 
     World& _world;
-    glm::vec2 _screenSize{540.f, 960.f};
     std::map<int, PointerState> _pointers;  // pressed pointers that landed on the UI
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/testing/ScopedScreen.h"
 #include "engine/testing/TestWorld.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
         {"0 cancel", "touches.txt:1: expected \"TIME cancel FINGER\""},
         {"0", "touches.txt:1: expected \"TIME EVENT ...\""},
         {"screen 0 600", "touches.txt:1: the screen size must be greater than 0 both ways"},
+        {"screen 1080 9000", "touches.txt:1: the screen size must be at most 8192 both ways"},
         {"0 key Q\nscreen 800 600", "touches.txt:2: the screen size comes before the first event"},
         {"0 down 0 1 2\n0 key Q\n1 down 0 1 2", "touches.txt:3: finger 0 is already down (since line 1)"},
         {"0 move 3 1 2", "touches.txt:1: finger 3 is not down"},
@@ -101,6 +103,29 @@ TEST(ScriptedInputTest, AnEventIsSeenInTheFirstFrameWhoseClockReachesIt) {
     EXPECT_EQ(input.TouchCount(), 1);
     EXPECT_TRUE(input.GetKeyUp(KeyCode::Space));
     EXPECT_TRUE(test.GetWorld().Service<ScriptedInput>().IsFinished());
+}
+
+// The run's screen is the one the touches are on: a script written for another one is scaled to it,
+// each axis on its own, and one that names none is taken as written.
+TEST(ScriptedInputTest, PositionsAreScaledFromTheScriptsScreenToTheRuns) {
+    const testing::ScopedScreen screen({540, 720});
+    const struct {
+        const char* script;
+        glm::vec2 seen;
+    } cases[] = {
+        {"screen 1080 1920\n0 down 0 540 960", {270.f, 360.f}},
+        {"screen 540 720\n0 down 0 540 960", {540.f, 960.f}},
+        {"0 down 0 100 200", {100.f, 200.f}},
+    };
+    for (const auto& c : cases) {
+        testing::TestWorld test;
+        test.PlayInput(c.script);
+        test.Step();
+        const InputService& input = test.GetWorld().Service<InputService>();
+        ASSERT_EQ(input.TouchCount(), 1) << c.script;
+        EXPECT_EQ(input.GetTouch(0).position, c.seen) << c.script;
+    }
+    EXPECT_FALSE(ParseInputScript("0 down 0 1 1").screenSize.has_value());
 }
 
 TEST(ScriptedInputTest, ItPlaysOnThePausedClockToo) {

@@ -50,7 +50,6 @@ TEST(SdlInputTest, TheLeftMouseButtonIsFingerZeroInPixelsFromTheBottomLeft) {
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).fingerId, 0);
     EXPECT_EQ(input.GetTouch(0).position, glm::vec2(200, 500));
-    EXPECT_EQ(input.ScreenSize(), glm::vec2(800, 600));
 
     EXPECT_FALSE(FeedSdlEvent(MouseMotion(300, 50, 0), kScreen, input));  // no button: hovering
     EXPECT_TRUE(FeedSdlEvent(MouseMotion(150, 50, SDL_BUTTON_LMASK), kScreen, input));

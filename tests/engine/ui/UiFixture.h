@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/testing/ScopedScreen.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -15,8 +16,6 @@ namespace engine::testing {
 // A 540 x 960 screen showing canvases designed at 1080 x 1920, so one canvas unit is half a pixel.
 class UiFixture {
 public:
-    UiFixture() { Ui().SetScreenSize({540.f, 960.f}); }
-
     UiSystem& Ui() { return world.GetWorld().Service<UiSystem>(); }
 
     Node& AddCanvas(const std::string& name, int sortingOrder = 0) {
@@ -49,6 +48,7 @@ public:
 
     static glm::vec2 Screen(glm::vec2 canvasPoint) { return canvasPoint * 0.5f; }
 
+    ScopedScreen screen{{540, 960}};
     TestWorld world;
 };
 

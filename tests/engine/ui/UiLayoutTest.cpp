@@ -36,7 +36,7 @@ TEST_F(UiLayout, CanvasScalesFromTheReferenceResolutionBlendingWidthAndHeight) {
     };
     Canvas& canvas = *AddCanvas("Canvas").GetComponent<Canvas>();
     for (const ScaleCase& c : cases) {
-        Ui().SetScreenSize(c.screen);
+        screen.Set(glm::ivec2(c.screen));
         canvas.matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5f)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;

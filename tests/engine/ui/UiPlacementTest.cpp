@@ -44,7 +44,7 @@ TEST_F(UiPlacement, AWidgetsPivotGoesToTheScreenPointWhateverItsAnchorsPivotAndC
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::testing::UiFixture fresh;
-        fresh.Ui().SetScreenSize(c.screen);
+        fresh.screen.Set(glm::ivec2(c.screen));
         Node& panel = AddBox(fresh.AddCanvas("Canvas"), "Panel", {-150.f, 300.f}, {500.f, 400.f});
         Node& icon = AddBox(panel, "Icon", {20.f, -10.f}, {-100.f, -80.f});
         RectTransform& rect = *icon.GetComponent<RectTransform>();

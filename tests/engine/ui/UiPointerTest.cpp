@@ -224,7 +224,6 @@ TEST(UiTouches, FingersOnWidgetsBelongToTheUiUntilTheyLift) {
     engine::World& world = ui.world.GetWorld();
     world.Service<engine::UiPointerInput>();
     auto& input = world.Service<engine::InputService>();
-    input.SetScreenSize({540.f, 960.f});
     Node& root = ui.AddCanvas("Canvas");
     Button& button =
         engine::testing::UiFixture::AddBox(root, "Play", {0.f, 0.f}, {300.f, 100.f}).AddComponent<Button>();
