@@ -1,4 +1,5 @@
-// Content: instantiating a template from the world's cache, and cloning a live subtree.
+// Content: instantiating a template from the world's cache, cloning a live subtree, and raising calls
+// wired in content.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -144,5 +146,70 @@ void BM_CloneSubtree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 20);  // nodes
 }
 BENCHMARK(BM_CloneSubtree);
+
+// ---- Wired calls -----------------------------------------------------------------------
+// One handler on one component, reached by a direct engine::Event raise and by a wired call: the call
+// should cost at most twice the direct raise, and neither allocates.
+
+struct Gauge : engine::Component {
+    void SetFull(bool full) { fills += full ? 1 : 2; }
+    void Fill(int amount) { fills += static_cast<std::uint64_t>(amount); }
+    std::uint64_t fills = 0;
+    static void Describe(engine::TypeInfo<Gauge>& t) {
+        t.Operation("SetFull", &Gauge::SetFull).Operation("Fill", &Gauge::Fill);
+    }
+};
+
+Gauge& MakeGauge(engine::World& world) {
+    engine::RegisterComponentType<Gauge>("Bench.Gauge");
+    return world.CreateScene("Bench").CreateNode("Gauge").AddComponent<Gauge>();
+}
+
+template <class RaiseEvent>
+void RaiseLoop(benchmark::State& state, const Gauge& gauge, RaiseEvent&& raise) {
+    bool full = false;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        raise(full = !full);
+        benchmark::ClobberMemory();
+    }
+    allocations.Report(state, "allocs_per_raise");
+    benchmark::DoNotOptimize(gauge.fills);
+}
+
+void BM_DirectEventRaise(benchmark::State& state) {
+    engine::World world;
+    Gauge& gauge = MakeGauge(world);
+    engine::Event<bool> event;
+    event.Subscribe(&gauge, &Gauge::SetFull);
+    RaiseLoop(state, gauge, [&](bool full) { event.Raise(full); });
+}
+BENCHMARK(BM_DirectEventRaise);
+
+// The call is handed the event's own argument.
+void BM_WiredCallRaise(benchmark::State& state) {
+    engine::World world;
+    Gauge& gauge = MakeGauge(world);
+    engine::WiredEvent<bool> event;
+    if (auto wired = event.Wire(gauge, "SetFull"); !wired) {
+        state.SkipWithError(wired.Error().ToString().c_str());
+        return;
+    }
+    RaiseLoop(state, gauge, [&](bool full) { event.Raise(full); });
+}
+BENCHMARK(BM_WiredCallRaise);
+
+// The call is handed its constant instead.
+void BM_WiredCallConstantRaise(benchmark::State& state) {
+    engine::World world;
+    Gauge& gauge = MakeGauge(world);
+    engine::WiredEvent<bool> event;
+    if (auto wired = event.Wire(gauge, "Fill", 3); !wired) {
+        state.SkipWithError(wired.Error().ToString().c_str());
+        return;
+    }
+    RaiseLoop(state, gauge, [&](bool full) { event.Raise(full); });
+}
+BENCHMARK(BM_WiredCallConstantRaise);
 
 }  // namespace
