@@ -88,7 +88,8 @@ void ParticleEmitter::Describe(TypeInfo<ParticleEmitter>& t) {
         .Field("gravityModifier", &ParticleEmitter::gravityModifier)
         .Field("playOnActivate", &ParticleEmitter::playOnActivate)
         .Field("texture", &ParticleEmitter::texture)
-        .Operation("Play", &ParticleEmitter::Play);
+        .Operation("Play", &ParticleEmitter::Play)
+        .Operation("SetEnabled", &ParticleEmitter::SetEnabled);
 }
 
 void RegisterParticleTypes() {
