@@ -261,6 +261,26 @@ TEST_F(Calls, WritingATreeWritesItsCallsAndReadingThemBackCallsTheSameTargets) {
         << "the panel lists calls apart from the editable fields";
 }
 
+TEST_F(Calls, APlacementsOverrideReplacesAnEventsCallsWithCallsIntoTheFilePlacingIt) {
+    const std::string panel = "Panel" + std::to_string(++files);
+    assets.Write(panel, Template("[" + CallTo("lamp", "Lamp", "SetLit") + "]",
+                                 "[" + CallTo("lamp", "Lamp", "TurnOn") + "]"));
+    assets.Write("Room", R"({"kind": "scene", "nodes": [
+        {"id": "desk", "name": "Desk", "components": [{"type": "Lamp"}]},
+        {"template": ")" + panel +
+                             R"(", "id": "panel", "overrides": {"root": [{"type": "Switch",
+            "onPress": [)" + CallTo("desk", "Lamp", "Say", R"("desk")") +
+                             ", " + CallTo("panel/torch", "Torch", "Blink", "2") + R"(]}]}}]})");
+    ASSERT_TRUE(engine::LoadScene("Room", world.GetScene()));
+    Node& placed = *world.GetScene().FindRoot("Panel");
+    SwitchOf(placed).onPress.Raise();
+    SwitchOf(placed).onToggle.Raise(true);
+    EXPECT_THAT(world.GetScene().FindRoot("Desk")->GetComponent<Lamp>()->heard, ElementsAre("Say(desk)"));
+    EXPECT_THAT(TorchOf(placed).heard, ElementsAre("Blink(2)"));
+    EXPECT_THAT(LampOf(placed).heard, ElementsAre("SetLit(true)"))
+        << "the template's own calls of the other event";
+}
+
 TEST_F(Calls, CodeWiresACallOnlyToAnOperationThatFits) {
     Node& node = world.CreateNode("Board");
     Lamp& lamp = node.AddComponent<Lamp>();
