@@ -204,6 +204,7 @@ int Differing(const Patch& a, const Patch& b) {
 }
 
 TEST_F(GamePixels, TheMoneyCounterDrawsANewNumberAfterThePileIsCollected) {
+    Seconds(1.0);  // the counter pops as the game screen shows; let it settle
     const engine::UiRect counter = ScreenRect("Game/UI/GameScreen/Money");
     ASSERT_GT(counter.size.x, 20.f);
     const Patch before = Cut(Frame(), counter);
