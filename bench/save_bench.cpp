@@ -1,10 +1,13 @@
-// save_bench: what one forced write of the main store costs against the least any crash-safe writer
-// of the same data must pay, and what a load costs.
+// save_bench: what a forced write of the main store costs the frame that asks for it, against a write
+// that stays in memory; what the write costs all the way to the disk, against the least any crash-safe
+// writer of the same data must pay; how many writes collapse at a frame's pace; and what a load costs.
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +55,19 @@ void FillStore(SaveSystemJson& store, int keys) {
     }
 }
 
-void BM_SaveWrite(benchmark::State& state) {
+// The writer's counts as benchmark counters: the share of the writes asked for that were absorbed by
+// a later one before they reached the disk.
+void CountCollapses(benchmark::State& state, const SaveSystemJson& store) {
+    const SaveWriter::Progress progress = store.WriterProgress();
+    state.counters["asked"] = static_cast<double>(progress.handedOver);
+    state.counters["collapsed"] = static_cast<double>(progress.absorbed);
+    state.counters["collapsed_share"] = progress.handedOver ? static_cast<double>(progress.absorbed) /
+                                                                  static_cast<double>(progress.handedOver)
+                                                            : 0.0;
+}
+
+// What a frame pays: the change handed to the writer, the disk left to it.
+void BM_ForceWriteFrameCost(benchmark::State& state) {
     Scratch scratch;
     SaveSystemJson store;
     FillStore(store, static_cast<int>(state.range(0)));
@@ -60,8 +75,53 @@ void BM_SaveWrite(benchmark::State& state) {
     for (auto _ : state) {
         store.SetValue("MAX_CARRY", ++value, SaveMode::Force);
     }
+    store.WaitForWriter();
+    CountCollapses(state, store);
+}
+BENCHMARK(BM_ForceWriteFrameCost)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same change kept in memory only: the floor of any write.
+void BM_SetValueSkip(benchmark::State& state) {
+    Scratch scratch;
+    SaveSystemJson store;
+    FillStore(store, static_cast<int>(state.range(0)));
+    int value = 0;
+    for (auto _ : state) {
+        store.SetValue("MAX_CARRY", ++value, SaveMode::Skip);
+    }
+}
+BENCHMARK(BM_SetValueSkip)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// One forced write all the way to the disk, file and digest, waited for.
+void BM_SaveWrite(benchmark::State& state) {
+    Scratch scratch;
+    SaveSystemJson store;
+    FillStore(store, static_cast<int>(state.range(0)));
+    int value = 0;
+    for (auto _ : state) {
+        store.SetValue("MAX_CARRY", ++value, SaveMode::Force);
+        store.WaitForWriter();
+    }
 }
 BENCHMARK(BM_SaveWrite)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Forced writes at 60 a second, as a game asking for one every frame does, for two seconds of wall
+// time: how many never reach the disk on their own because a later one absorbed them.
+void BM_ForceWritesAt60PerSecond(benchmark::State& state) {
+    Scratch scratch;
+    SaveSystemJson store;
+    FillStore(store, static_cast<int>(state.range(0)));
+    int value = 0;
+    auto nextFrame = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        nextFrame += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(nextFrame);
+        store.SetValue("MAX_CARRY", ++value, SaveMode::Force);
+    }
+    store.WaitForWriter();
+    CountCollapses(state, store);
+}
+BENCHMARK(BM_ForceWritesAt60PerSecond)->Arg(200)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 // The same members serialised by hand into the same one-line object, and a bare 16-byte digest file,
 // each written through a temporary file, fsync and rename.

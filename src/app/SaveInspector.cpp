@@ -40,12 +40,12 @@ int Get(const SaveSystemJson& store, const std::string& key, std::ostream& out, 
 }
 
 int Remove(SaveSystemJson& store, const std::string& key, std::ostream& err) {
-    bool removed = false;
-    store.RemoveKey(key, SaveMode::Force, [&removed](bool saved) { removed = saved; });
-    if (!removed) {
+    if (!store.HasKey(key)) {
+        store.RemoveKey(key, SaveMode::Force);  // a reserved or empty key is refused all the same
         err << "nightfarm: no key \"" << key << "\" in " << store.Path() << '\n';
         return SaveInspector::kFailed;
     }
+    store.RemoveKey(key, SaveMode::Force);
     return 0;
 }
 
@@ -81,7 +81,9 @@ int Inspect(const SaveCommand& command, std::ostream& out, std::ostream& err) {
     bool valid = false;
     store.InitSaveData(valid);
     try {
-        return Apply(command, store, valid, out, err);
+        const int exitCode = Apply(command, store, valid, out, err);
+        store.WaitForWriter();
+        return exitCode;
     } catch (const std::invalid_argument& refused) {
         err << "nightfarm: " << refused.what() << '\n';
         return SaveInspector::kRefused;

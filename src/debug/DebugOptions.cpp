@@ -1,5 +1,6 @@
 #include "debug/DebugOptions.h"
 
+#include <exception>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -40,6 +41,10 @@ void DebugOptions::RemoveAllSavedData() {
         return;
     }
     _saveSystem->RemoveAllData();
+    try {
+        _saveSystem->WritePendingChange();  // the wipe is on the disk when the panel returns
+    } catch (const std::exception&) {       // the store has logged why
+    }
 }
 
 void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {

@@ -110,7 +110,9 @@ TEST_F(SaveInspectorTest, MissingRefusedAndBadInputSayWhatAndWhere) {
         {{"remove", "nope"}, 1, "no key \"nope\""},
         {{"set", "_v", "3"}, 2, "nightfarm: _v is reserved for SaveSystem and cannot be set by user\n"},
         {{"remove", "_timestamp"}, 2, "_timestamp is reserved for SaveSystem and cannot be removed by user"},
-        {{"set", "MAX_CARRY", "{12"}, 2, "the value text of \"MAX_CARRY\" is not JSON: "},
+        {{"set", "MAX_CARRY", "{12"},
+         2,
+         "nightfarm: the value of \"MAX_CARRY\" is not JSON at character 3\n"},
         {{"set", "", "1"}, 2, "Key must have a value"},
     };
     for (const Case& c : cases) {

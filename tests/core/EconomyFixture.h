@@ -232,8 +232,16 @@ protected:
     FakeStack& Vampire() { return Find<FakeStack>("Vampire"); }
     FakePile& Pile() { return Find<FakePile>("BloodOrb"); }
     SaveSystemJson& Store() { return _session->store; }
+    // The bytes of a file in the data folder once the store's writer has put everything asked of it
+    // on the disk.
+    std::optional<std::string> ReadFile(const std::string& name) {
+        if (_session) {
+            _session->store.WaitForWriter();
+        }
+        return SaveFixture::ReadFile(name);
+    }
     // The stored JSON text of `key` in the file on disk, or "absent".
-    std::string Saved(const std::string& key) const {
+    std::string Saved(const std::string& key) {
         const auto bytes = ReadFile("SaveData");
         const nlohmann::json file = bytes ? nlohmann::json::parse(*bytes, nullptr, false) : nlohmann::json();
         return file.is_object() && file.contains(key) ? file.at(key).get<std::string>() : "absent";

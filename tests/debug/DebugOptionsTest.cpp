@@ -69,6 +69,7 @@ TEST_F(DebugWipe, WithNoStoreAnywhereItWarnsTwiceAndLeavesTheFileAlone) {
     SaveSystemJson store;
     Load(store);
     store.SetValue("levelIndex", 4, SaveMode::Force);
+    store.WaitForWriter();
     const std::string before = ReadFile("SaveData").value();
 
     options.RemoveAllSavedData();
@@ -82,6 +83,7 @@ TEST_F(DebugWipe, WithNoStoreAnywhereItWarnsTwiceAndLeavesTheFileAlone) {
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("not found!"), std::string::npos) << warnings[0];
     EXPECT_EQ(warnings[1], "Save system not found");
+    store.WaitForWriter();
     EXPECT_EQ(ReadFile("SaveData").value(), before);
 }
 

@@ -39,6 +39,7 @@ public:
         _values[key] = value.dump();
     }
     void WritePendingChange() override {}
+    void ReportFinishedWrites() override {}
 
 private:
     std::map<std::string, std::string> _values;

@@ -15,12 +15,14 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/di/Injector.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "framework/save/SaveSystemJson.h"
 #include "framework/services/GameStartup.h"
 #include "items/TransferTrigger.h"
 #include "items/Transportable.h"
@@ -190,8 +192,15 @@ protected:
         return lying;
     }
     std::string WestPile() { return "  west pile lying " + std::to_string(DropsLying()) + "\n"; }
+    // Returns once the game's store has put every write it was asked for on the disk.
+    void WaitForSaves() {
+        auto& store = _world->Service<engine::di::Injector>().ProjectContainer().Resolve<Utils::ISaveSystem>(
+            "the scenario");
+        dynamic_cast<Utils::SaveSystemJson&>(store).WaitForWriter();
+    }
     // The stored text of `key` in the save file on disk, or "absent".
-    std::string Saved(const std::string& key) const {
+    std::string Saved(const std::string& key) {
+        WaitForSaves();
         const nlohmann::json file =
             nlohmann::json::parse(std::ifstream(_dataDir / "SaveData"), nullptr, false);
         return file.is_object() && file.contains(key) ? file.at(key).get<std::string>() : "absent";

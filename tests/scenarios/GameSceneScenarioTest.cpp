@@ -150,6 +150,7 @@ TEST_F(GameScene, AFullBackLeavesBloodOnTheGroundUntilThereIsRoomAgain) {
 
 TEST_F(GameScene, ThePanelsWipeEmptiesTheSaveFileOfTheRunningGame) {
     Walk(0, 150, 1.3);  // collecting writes the carried count
+    WaitForSaves();
     ASSERT_GT(nlohmann::json::parse(std::ifstream(_dataDir / "SaveData")).size(), 2u);
     const std::vector<engine::DebugCategory> panel = engine::DebugOptionRegistry::Instance().Categories();
     const engine::DebugOption* wipe = nullptr;

@@ -16,7 +16,8 @@ struct LocalDateTime {
     friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
-// The one place the game reads the date and time of day. Tests pin it to a fixed moment.
+// The one place the game reads the date and time of day, on the game's thread. Tests pin it to a
+// fixed moment.
 class LocalClock {
 public:
     static LocalDateTime Now();

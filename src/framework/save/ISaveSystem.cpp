@@ -13,8 +13,11 @@ void ISaveSystem::SetValueText(const std::string& key, const std::string& jsonTe
     nlohmann::json value;
     try {
         value = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::exception& error) {
-        throw std::invalid_argument("the value text of \"" + key + "\" is not JSON: " + error.what());
+    } catch (const nlohmann::json::parse_error& error) {
+        throw std::invalid_argument("the value of \"" + key + "\" is not JSON at character " +
+                                    std::to_string(error.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw std::invalid_argument("the value of \"" + key + "\" holds a number too large to keep");
     }
     SetValueJson(key, value, saveMode, std::move(savedToFileCallback));
 }

@@ -12,14 +12,17 @@
 
 namespace Ostravine::Lite::Utils {
 
-using SavedToFileCallback = std::function<void(bool)>;  // true once the file is written, false when refused
+// true once the file and its digest are on the disk, false when the store refused the call
+using SavedToFileCallback = std::function<void(bool)>;
 
 // The game's one key/value store. Every persistent value goes through it as the JSON text of the
 // value; game code receives it by injection and never makes one.
 //
 // Misuse raises std::invalid_argument with a fixed message: "Key must have a value", or the key
 // followed by " is reserved for SaveSystem and cannot be set by user" / "... removed by user".
-// An input/output error while writing passes to the caller as std::system_error, without a callback.
+// Writes reach the disk a little after the call that asked for them (`SaveSystemJson` says how); the
+// callback of a write runs on the caller's thread once its file is on the disk, and never for a write
+// that failed. A caller that waits for the disk is told of a failed write as std::system_error.
 class ISaveSystem {
 public:
     virtual ~ISaveSystem() = default;
@@ -46,13 +49,18 @@ public:
     virtual const std::string* GetValueText(const std::string& key) const = 0;  // null when absent
     virtual void SetValueJson(const std::string& key, const nlohmann::json& value, SaveMode saveMode,
                               SavedToFileCallback savedToFileCallback) = 0;
-    // `jsonText` must be JSON; it is stored in the one-line form. Bad JSON raises std::invalid_argument.
+    // `jsonText` must be JSON; it is stored in the one-line form. Bad JSON raises std::invalid_argument
+    // naming the key and the character where the text stops being JSON.
     void SetValueText(const std::string& key, const std::string& jsonText,
                       SaveMode saveMode = SaveMode::Normal, SavedToFileCallback savedToFileCallback = {});
 
-    // ---- Pause and quit ------------------------------------------------------------
-    // Writes a change that the cooldown (or Skip) kept in memory; nothing when the file is up to date.
+    // ---- Frames, pause and quit --------------------------------------------------------
+    // Writes a change that the cooldown (or Skip) kept in memory, and returns once every write asked
+    // for is on the disk (pause, quit, a scene change). Throws std::system_error when the last failed.
     virtual void WritePendingChange() = 0;
+    // Runs the callbacks of writes that reached the disk since the last call and logs failed writes;
+    // never waits. Called once a frame.
+    virtual void ReportFinishedWrites() = 0;
 
 protected:
     static void RequireKey(const std::string& key);  // "Key must have a value"

@@ -2,7 +2,23 @@
 
 #include <exception>
 
+#include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
+
 namespace Ostravine::Lite::Utils {
+
+void PendingSaveWriter::Update() {
+    if (_saveSystem) {
+        _saveSystem->ReportFinishedWrites();
+    }
+}
+
+// Scene changes happen at the end of the frame, after this.
+void PendingSaveWriter::PostUpdate() {
+    if (GetWorld().Service<engine::SceneManager>().IsLoading()) {
+        WritePending();
+    }
+}
 
 void PendingSaveWriter::OnApplicationPause(bool paused) {
     if (paused) {

@@ -6,15 +6,20 @@
 
 namespace Ostravine::Lite::Utils {
 
-// Writes the change that the store's write cooldown held back when the game is paused or quits: a
-// phone may end a paused game without another word, and that change would otherwise be lost. Kept
-// beside the store for the whole run; the in-game write timing stays the store's own.
+// The store's link to the frame loop. Every frame it runs the callbacks of writes that reached the
+// disk, on the game's thread. When the game is paused or quits, and in the frame a scene change is
+// under way, it writes the change that the store's write cooldown held back and waits until every
+// write is on the disk: a phone may end a paused game without another word, and the callbacks of a
+// scene's writes run while that scene is still there. Kept beside the store for the whole run; the
+// in-game write timing stays the store's own.
 class PendingSaveWriter : public engine::LogicComponent {
 public:
     // ---- Injection -----------------------------------------------------------------
     void Construct(ISaveSystem& saveSystem) { _saveSystem = &saveSystem; }
 
     // ---- Callbacks -----------------------------------------------------------------
+    void Update() override;
+    void PostUpdate() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 

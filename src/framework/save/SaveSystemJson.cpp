@@ -1,10 +1,9 @@
 #include "framework/save/SaveSystemJson.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <limits>
+#include <exception>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
@@ -20,40 +19,8 @@ constexpr const char* kPrefix = "OSTRAVINE LITE: ";
 constexpr const char* kNoHashLine =
     "OSTRAVINE LITE: Save data valid: true - no hashing in use or save file is null";
 
-// The invariant culture's general date and time: 12/18/2026 01:30:58.
-std::string Timestamp() {
-    const engine::LocalDateTime now = engine::LocalClock::Now();
-    char text[32];
-    std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", now.month, now.day, now.year, now.hour,
-                  now.minute, now.second);
-    return text;
-}
-
 float RealTime() {
     return static_cast<float>(engine::Time::RealTimeSinceStartup());
-}
-
-SaveSystemJson::SavedData ToSavedData(const nlohmann::json& document) {
-    if (!document.is_object()) {
-        throw std::invalid_argument("expected a JSON object, got " + std::string(document.type_name()));
-    }
-    SaveSystemJson::SavedData data;
-    for (const auto& [key, member] : document.items()) {
-        if (!member.is_string()) {
-            throw std::invalid_argument("member \"" + key + "\" is not a string but a " +
-                                        std::string(member.type_name()));
-        }
-        data.emplace(key, member.get<std::string>());
-    }
-    return data;
-}
-
-std::string Serialize(const SaveSystemJson::SavedData& data) {
-    nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, text] : data) {
-        document[key] = text;
-    }
-    return SaveValueText::Dump(document);
 }
 
 }  // namespace
@@ -68,6 +35,8 @@ SaveSystemJson::SaveSystemJson(std::string fileName, bool saveCooldown, float sa
 SaveSystemJson::SaveSystemJson(std::string fileName, UseHash useHash)
     : SaveSystemJson(std::move(fileName), false, 1.0f, useHash) {}
 
+SaveSystemJson::~SaveSystemJson() = default;
+
 // ---- Loading ------------------------------------------------------------------------------
 
 void SaveSystemJson::InitSaveData(bool& saveDataValid) {
@@ -78,7 +47,12 @@ void SaveSystemJson::HashInit() {
     LoadData(false);
 }
 
+// What the writer still holds is put on the disk first, so that the load reads the newest file.
 bool SaveSystemJson::LoadData(bool withLogLines) {
+    try {
+        WaitForWriter();
+    } catch (const std::exception&) {  // logged; the load goes on with what the disk holds
+    }
     bool valid = false;
     std::error_code error;
     if (!std::filesystem::exists(Path(), error)) {
@@ -103,14 +77,18 @@ bool SaveSystemJson::LoadData(bool withLogLines) {
                : engine::LogWarning)(kPrefix + std::string("Save data valid: ") + (valid ? "True" : "False"));
     }
     _savedData = ReadData(withLogLines);
+    _stamps.reset();
+    _target.reset();
     _pendingChange = false;
+    _unsent = SaveSnapshot{};
+    _unsent.replaceAll = true;
+    _unsent.changes.insert(_savedData->begin(), _savedData->end());
     return valid;
 }
 
 SaveSystemJson::SavedData SaveSystemJson::ReadData(bool withLogLines) const {
     try {
-        const std::string text = SaveFile::ReadAll(Path());
-        return text.empty() ? SavedData{} : ToSavedData(nlohmann::json::parse(text));
+        return SaveFileText::Parse(SaveFile::ReadAll(Path()));
     } catch (const std::system_error& readError) {
         if (withLogLines) {
             engine::LogError(kPrefix + std::string(readError.what()));
@@ -139,16 +117,15 @@ bool SaveSystemJson::IsSaveDataValid() const {
     }
 }
 
+// A missing digest file is not made by looking for it: a check changes nothing on the disk.
 Bytes SaveSystemJson::GetSavedHash() const {
     SaveSystemJson digestStore(_fileName + kHashFileSuffix, UseHash::No);
+    std::error_code error;
+    if (!std::filesystem::exists(digestStore.Path(), error)) {
+        return {};
+    }
     digestStore.HashInit();
     return digestStore.GetValue<Bytes>(kHashKey);
-}
-
-void SaveSystemJson::SetHash() const {
-    SaveSystemJson digestStore(_fileName + kHashFileSuffix, UseHash::No);
-    digestStore.HashInit();
-    digestStore.SetValue(kHashKey, CreateAndGetHash(Path()), SaveMode::Normal);
 }
 
 Bytes SaveSystemJson::CreateAndGetHash(const std::filesystem::path& path) {
@@ -177,8 +154,8 @@ void SaveSystemJson::SetValueJson(const std::string& key, const nlohmann::json& 
     if (IsReservedKey(key)) {
         Refuse(savedToFileCallback, key + " is reserved for SaveSystem and cannot be set by user");
     }
-    LoadedData()[key] = SaveValueText::Dump(value);
-    _pendingChange = true;
+    LoadedData();
+    SetMember(key, SaveValueText::Dump(value));
     Save(saveMode, savedToFileCallback);
 }
 
@@ -196,8 +173,7 @@ void SaveSystemJson::RemoveKey(const std::string& key, SaveMode saveMode,
         }
         return;
     }
-    _savedData->erase(key);
-    _pendingChange = true;
+    EraseMember(key);
     Save(saveMode, savedToFileCallback);
 }
 
@@ -210,8 +186,8 @@ void SaveSystemJson::RemoveKeys(const std::vector<std::string>& keys, SaveMode s
             Refuse(savedToFileCallback, key + " is reserved for SaveSystem and cannot be removed by user");
         }
         if (HasKey(key)) {
-            _savedData->erase(key);
-            _pendingChange = removed = true;
+            EraseMember(key);
+            removed = true;
         }
     }
     if (removed) {
@@ -221,18 +197,58 @@ void SaveSystemJson::RemoveKeys(const std::vector<std::string>& keys, SaveMode s
 
 void SaveSystemJson::RemoveAllData(SavedToFileCallback savedToFileCallback) {
     LoadedData().clear();
+    _stamps.reset();
+    _unsent.replaceAll = true;
+    _unsent.changes.clear();
     _pendingChange = true;
     Save(SaveMode::Force, savedToFileCallback);
 }
 
+// A caller that asks to hear of the write waits for it, so the callback has run when SaveData returns.
 void SaveSystemJson::SaveData(SaveMode saveMode, SavedToFileCallback savedToFileCallback) {
-    Save(saveMode, savedToFileCallback);
+    if (Save(saveMode, savedToFileCallback) && savedToFileCallback) {
+        WaitForWriter();
+    }
 }
 
 void SaveSystemJson::WritePendingChange() {
     if (_savedData && _pendingChange) {
         Save(SaveMode::Force, {});
     }
+    WaitForWriter();
+}
+
+void SaveSystemJson::ReportFinishedWrites() {
+    if (_writer) {
+        Report(_writer->Look());
+    }
+}
+
+void SaveSystemJson::WaitForWriter() {
+    if (!_writer) {
+        return;
+    }
+    const SaveWriter::Progress progress = _writer->WaitUntilIdle();
+    Report(progress);
+    if (progress.failed > progress.written) {
+        std::rethrow_exception(progress.failure);
+    }
+}
+
+SaveWriter::Progress SaveSystemJson::WriterProgress() const {
+    return _writer ? _writer->Look() : SaveWriter::Progress{};
+}
+
+void SaveSystemJson::SetMember(const std::string& key, std::string text) {
+    _unsent.changes.insert_or_assign(key, text);
+    (*_savedData)[key] = std::move(text);
+    _pendingChange = true;
+}
+
+void SaveSystemJson::EraseMember(const std::string& key) {
+    _unsent.changes.insert_or_assign(key, std::nullopt);
+    _savedData->erase(key);
+    _pendingChange = true;
 }
 
 bool SaveSystemJson::IsReservedKey(const std::string& key) const {
@@ -261,65 +277,114 @@ bool SaveSystemJson::PassesGate(SaveMode saveMode) const {
     return coolingDown ? saveMode == SaveMode::Force : saveMode != SaveMode::Skip;
 }
 
-// The callback and the cooldown stamp come only after both files are on the disk, so that a failed
-// digest write is reported like a failed file write.
-void SaveSystemJson::Save(SaveMode saveMode, const SavedToFileCallback& savedToFileCallback) {
+bool SaveSystemJson::Save(SaveMode saveMode, const SavedToFileCallback& savedToFileCallback) {
     if (!PassesGate(saveMode)) {
-        return;
+        return false;
     }
+    LoadedData();
     _isEmptySave = false;
-    WriteFile();
-    if (_useHash) {
-        SetHash();
-    }
-    _pendingChange = false;
-    if (savedToFileCallback) {
-        savedToFileCallback(true);
-    }
+    Stamp();
+    HandOver(savedToFileCallback);
     if (_saveCooldown) {
         _lastSaveTime = RealTime();
     }
+    return true;
 }
 
-// On failure the map gets its previous stamps back, so the counter does not skip a number.
-void SaveSystemJson::WriteFile() {
-    SavedData& data = LoadedData();
-    SavedData previousStamps;
-    for (const char* key : {timeStampSaveKey, versionSaveKey}) {
-        if (const auto found = data.find(key); found != data.end()) {
-            previousStamps.insert(*found);
+void SaveSystemJson::HandOver(const SavedToFileCallback& savedToFileCallback) {
+    _unsent.target = Target();
+    if (!_writer) {
+        _writer = std::make_unique<SaveWriter>();
+    }
+    const std::uint64_t snapshot = _writer->HandOver(std::exchange(_unsent, SaveSnapshot{}));
+    _pendingChange = false;
+    if (savedToFileCallback) {
+        _waitingCallbacks.push_back({snapshot, savedToFileCallback});
+    }
+}
+
+// A later write carries every earlier change, so a callback is due once any write at or after its own
+// is on the disk. A failed newest write leaves the change pending and stamps no cooldown, so the next
+// write of any mode or the next pause puts it on the disk.
+void SaveSystemJson::Report(const SaveWriter::Progress& progress) {
+    if (progress.failed > _reportedFailure) {
+        _reportedFailure = progress.failed;
+        try {
+            std::rethrow_exception(progress.failure);
+        } catch (const std::exception& failure) {
+            engine::LogError(kPrefix + std::string(failure.what()));
+        } catch (...) {
+            engine::LogError(kPrefix + ("a write of \"" + Path().string() + "\" failed"));
+        }
+        if (progress.failed == progress.handedOver) {
+            _pendingChange = true;
+            _lastSaveTime = 0.f;
         }
     }
-    const std::string version = NextVersion();
-    data[timeStampSaveKey] = Timestamp();
-    data[versionSaveKey] = version;
-    try {
-        SaveFile::WriteAtomically(Path(), Serialize(data));
-    } catch (const std::system_error& writeError) {
-        data.erase(timeStampSaveKey);
-        data.erase(versionSaveKey);
-        data.insert(previousStamps.begin(), previousStamps.end());
-        engine::LogError(kPrefix + std::string(writeError.what()));
-        throw;
+    while (!_waitingCallbacks.empty()) {
+        const std::uint64_t snapshot = _waitingCallbacks.front().snapshot;
+        if (snapshot > progress.written && snapshot > progress.failed) {
+            return;
+        }
+        const SavedToFileCallback callback = std::move(_waitingCallbacks.front().callback);
+        _waitingCallbacks.pop_front();
+        if (snapshot <= progress.written) {
+            callback(true);
+        }
     }
 }
 
-std::string SaveSystemJson::NextVersion() const {
-    const auto found = _savedData->find(versionSaveKey);
-    if (found == _savedData->end()) {
-        return "0";
+// Made again only when the second changes: a burst of writes in one second all carry the same text.
+const std::string& SaveSystemJson::Timestamp(const engine::LocalDateTime& moment) {
+    if (_timestampText.empty() || !(moment == _timestampOf)) {
+        _timestampOf = moment;
+        _timestampText = SaveFileText::Timestamp(moment);
     }
-    const std::string& text = found->second;
-    long long version = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (error != std::errc() || end != text.data() + text.size() ||
-        version == std::numeric_limits<long long>::max()) {
-        engine::LogWarning(kPrefix +
-                           ("\"" + std::string(versionSaveKey) + "\" of \"" + Path().string() + "\" is \"" +
-                            text + "\", not an integer; the write counter starts again at 0"));
-        return "0";
+    return _timestampText;
+}
+
+// Where the next write goes, taken on the caller's thread, which alone may ask the device and the
+// content: made again when the data directory changed, and at every load (the digest key with it).
+const std::shared_ptr<const SaveTarget>& SaveSystemJson::Target() {
+    const std::filesystem::path& directory = engine::Device::PersistentDataPath();
+    if (!_target || _targetDirectory.native() != directory.native()) {
+        SaveTarget target{directory / _fileName, {}, {}};
+        if (_useHash) {
+            target.digestPath = target.path;
+            target.digestPath += kHashFileSuffix;
+            target.digestKey = SaveSettings::Get().digestKey;
+        }
+        _target = std::make_shared<const SaveTarget>(std::move(target));
+        _targetDirectory = directory;
     }
-    return std::to_string(version + 1);
+    return _target;
+}
+
+// The map's two stamp entries are found once per load and kept: callers can never remove them, and
+// a write that updates them finds them without a search through the map.
+void SaveSystemJson::Stamp() {
+    if (!_stamps) {
+        const auto version = _savedData->find(versionSaveKey);
+        std::string next = NextVersion(version == _savedData->end() ? nullptr : &version->second);
+        _stamps = Stamps{_savedData->insert_or_assign(timeStampSaveKey, std::string()).first,
+                         _savedData->insert_or_assign(versionSaveKey, std::move(next)).first};
+    } else {
+        _stamps->version->second = NextVersion(&_stamps->version->second);
+    }
+    _unsent.stampedAt = engine::LocalClock::Now();
+    _stamps->timestamp->second = Timestamp(_unsent.stampedAt);
+    _unsent.version = _stamps->version->second;
+    _pendingChange = true;
+}
+
+std::string SaveSystemJson::NextVersion(const std::string* stored) const {
+    if (std::optional<std::string> next = SaveFileText::NextVersion(stored)) {
+        return *next;
+    }
+    engine::LogWarning(kPrefix +
+                       ("\"" + std::string(versionSaveKey) + "\" of \"" + Path().string() + "\" is \"" +
+                        *stored + "\", not an integer; the write counter starts again at 0"));
+    return "0";
 }
 
 std::filesystem::path SaveSystemJson::Path() const {

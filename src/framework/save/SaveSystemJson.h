@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/LocalClock.h"
 #include "framework/save/ISaveSystem.h"
 #include "framework/save/SaveDigest.h"
+#include "framework/save/SaveFileText.h"
+#include "framework/save/SaveWriter.h"
 
 namespace Ostravine::Lite::Utils {
 
@@ -20,21 +26,33 @@ enum class UseHash : bool { No = false, Yes = true };
 // of the file in "<file>_hash" under "hash". Files are replaced whole through a temporary file, so a
 // crash or a full disk never leaves half a file behind.
 //
+// The map lives on the caller's thread and every read sees the latest value at once. A write that
+// passes the gate hands the change to the store's background writer (`SaveWriter`) and returns; the
+// writer puts the whole map on the disk soon after, in the order the writes were asked for, and a
+// burst of writes collapses into the newest map. Callbacks and write failures come back on the
+// caller's thread: every frame through `ReportFinishedWrites`, and in every call that waits for the
+// writer (`SaveData` with a callback, `WritePendingChange`, `WaitForWriter`, a load, the end of the
+// store). A failed write is logged; the change stays in memory and is written again by the next write
+// or by `WritePendingChange`.
+//
 // The write cooldown holds back every write but Force for `saveCooldownFrequency` seconds of real
 // time after a write; a held-back change stays in memory until a later write passes, or until
-// `WritePendingChange` at pause and quit. Everything runs synchronously on the main thread.
+// `WritePendingChange` at pause and quit.
 class SaveSystemJson : public ISaveSystem {
 public:
-    static constexpr const char* timeStampSaveKey = "_timestamp";
-    static constexpr const char* versionSaveKey = "_v";
+    static constexpr const char* timeStampSaveKey = SaveFileText::kTimestampMember;
+    static constexpr const char* versionSaveKey = SaveFileText::kVersionMember;
     static constexpr const char* kHashFileSuffix = "_hash";  // the digest file is the save file's name + this
-    static constexpr const char* kHashKey = "hash";          // member of the digest file holding the digest
-    using SavedData = std::map<std::string, std::string>;    // key → JSON text of the value
+    static constexpr const char* kHashKey = SaveFileText::kDigestMember;  // the digest file's member
+    using SavedData = SaveFileText::Members;                              // key → JSON text of the value
 
     // ---- Construction (touches no file) ----------------------------------------------
     explicit SaveSystemJson(std::string fileName = "SaveData", bool saveCooldown = false,
                             float saveCooldownFrequency = 1.0f, UseHash useHash = UseHash::Yes);
     SaveSystemJson(std::string fileName, UseHash useHash);  // no cooldown
+    ~SaveSystemJson() override;  // what was handed to the writer reaches the disk first
+    SaveSystemJson(const SaveSystemJson&) = delete;
+    SaveSystemJson& operator=(const SaveSystemJson&) = delete;
 
     // ---- ISaveSystem ------------------------------------------------------------------
     void InitSaveData(bool& saveDataValid) override;
@@ -50,12 +68,19 @@ public:
     void SetValueJson(const std::string& key, const nlohmann::json& value, SaveMode saveMode,
                       SavedToFileCallback savedToFileCallback) override;
     void WritePendingChange() override;
+    void ReportFinishedWrites() override;
 
     // ---- Store ------------------------------------------------------------------------
     void HashInit();                                   // loads again like InitSaveData, without log lines
     bool IsEmptySave() const { return _isEmptySave; }  // the last load created the file; no write since
     std::filesystem::path Path() const;                // data directory / file name
     const SavedData* Data() const { return _savedData ? &*_savedData : nullptr; }  // null before a load
+    // Returns once every write handed to the writer is on the disk, after the callbacks of those
+    // writes ran; rethrows the std::system_error of the newest write when that one failed.
+    void WaitForWriter();
+    // The writer's counts so far (snapshots handed over, written, collapsed into later ones); zeros
+    // before the first write.
+    SaveWriter::Progress WriterProgress() const;
 
 private:
     bool LoadData(bool withLogLines);
@@ -63,14 +88,28 @@ private:
     bool IsSaveDataValid() const;
     bool IsReservedKey(const std::string& key) const;
     Bytes GetSavedHash() const;
-    void SetHash() const;
     static Bytes CreateAndGetHash(const std::filesystem::path& path);
-    void Save(SaveMode saveMode, const SavedToFileCallback& savedToFileCallback);
+    bool Save(SaveMode saveMode, const SavedToFileCallback& savedToFileCallback);
     bool PassesGate(SaveMode saveMode) const;
-    void WriteFile();
-    std::string NextVersion() const;
+    void HandOver(const SavedToFileCallback& savedToFileCallback);
+    void Report(const SaveWriter::Progress& progress);
+    void SetMember(const std::string& key, std::string text);
+    void EraseMember(const std::string& key);
+    void Stamp();
+    std::string NextVersion(const std::string* stored) const;
+    const std::string& Timestamp(const engine::LocalDateTime& moment);
+    const std::shared_ptr<const SaveTarget>& Target();
     SavedData& LoadedData();
     static void Refuse(const SavedToFileCallback& savedToFileCallback, const std::string& message);
+
+    struct Stamps {
+        SavedData::iterator timestamp;
+        SavedData::iterator version;
+    };
+    struct WaitingCallback {
+        std::uint64_t snapshot;  // the writer's number of the write that puts the change on the disk
+        SavedToFileCallback callback;
+    };
 
     std::optional<SavedData> _savedData;  // none until the first load
     std::string _fileName;                // no extension, no directory
@@ -81,7 +120,16 @@ private:
                                            versionSaveKey};  // callers can neither set nor remove
     float _lastSaveTime = 0.f;  // real time of the last write; kept only with the cooldown on
     bool _isEmptySave = false;
-    bool _pendingChange = false;  // memory holds a change the file does not have yet
+    bool _pendingChange = false;  // memory holds a change not yet handed to the writer
+    SaveSnapshot _unsent;         // the changes since the last hand-over: what the writer's map lacks
+    std::deque<WaitingCallback> _waitingCallbacks;  // in the order of their writes
+    std::uint64_t _reportedFailure = 0;             // the writer's number of the last failure logged
+    std::optional<Stamps> _stamps;                  // the map's stamp entries; none until a write finds them
+    std::shared_ptr<const SaveTarget> _target;      // where writes go; none until the first after a load
+    std::filesystem::path _targetDirectory;         // the data directory `_target` was made in
+    engine::LocalDateTime _timestampOf;             // the moment `_timestampText` shows
+    std::string _timestampText;
+    std::unique_ptr<SaveWriter> _writer;  // made at the first write; declared last, ended first
 };
 
 }  // namespace Ostravine::Lite::Utils

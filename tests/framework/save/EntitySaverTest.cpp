@@ -43,6 +43,10 @@ protected:
         Load(_store);
         _node = &_world.CreateNode("Gate");
     }
+    void TearDown() override {
+        _store.WaitForWriter();  // before the folder goes
+        SaveFixture::TearDown();
+    }
 
     // The entity first, so that the saver finds it when it is created; Start (Load) runs next frame.
     UpgradeableTriggerEntitySaver& AddSaver(bool withEntity = true) {
@@ -67,6 +71,7 @@ TEST_F(EntitySaverTest, AFreshGameStoresTheDefaultAndAppliesNothing) {
     _world.Step();
     EXPECT_EQ(Stored(), R"({"currentLevel":0})");
     EXPECT_TRUE(_level->applied.empty());
+    _store.WaitForWriter();
     EXPECT_EQ(Member("SaveData", kKey), R"({"currentLevel":0})");  // a Normal write outside the cooldown
 }
 
@@ -103,6 +108,7 @@ TEST_F(EntitySaverTest, AfterDeleteTheNextSaveWritesTheDefault) {
     _world.Step();
     saver.Delete();
     EXPECT_FALSE(_store.HasKey(kKey));
+    _store.WaitForWriter();
     EXPECT_FALSE(FileJson("SaveData").contains(kKey));  // a Force write
     _level->SetLevel(6);
     EXPECT_EQ(Stored(), R"({"currentLevel":0})");

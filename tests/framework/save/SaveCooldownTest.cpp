@@ -13,6 +13,10 @@ protected:
         _world.Step();  // the cooldown counts only once a write happened after the clock started
         Load(_store);
     }
+    void TearDown() override {
+        _store.WaitForWriter();  // before the folder goes
+        SaveFixture::TearDown();
+    }
     std::function<void(bool)> Record() {
         return [this](bool saved) { _callbacks.push_back(saved); };
     }
@@ -27,6 +31,7 @@ TEST_F(SaveCooldownTest, NormalWritesInsideTheCooldownStayInMemoryUntilOnePasses
     _store.SetValue("MAX_CARRY", 1, SaveMode::Normal, Record());
     _world.StepSeconds(0.5);
     _store.SetValue("bat_count", 2, SaveMode::Normal, Record());
+    _store.WaitForWriter();
 
     EXPECT_EQ(_callbacks, std::vector<bool>{true});
     EXPECT_EQ(OnDisk("MAX_CARRY"), "1");
@@ -35,6 +40,7 @@ TEST_F(SaveCooldownTest, NormalWritesInsideTheCooldownStayInMemoryUntilOnePasses
 
     _world.StepSeconds(0.6);
     _store.SetValue("MAX_CARRY", 3, SaveMode::Normal, Record());
+    _store.WaitForWriter();
     EXPECT_EQ(_callbacks, (std::vector<bool>{true, true}));
     EXPECT_EQ(OnDisk("MAX_CARRY"), "3");
     EXPECT_EQ(OnDisk("bat_count"), "2");
@@ -44,11 +50,13 @@ TEST_F(SaveCooldownTest, NormalWritesInsideTheCooldownStayInMemoryUntilOnePasses
 TEST_F(SaveCooldownTest, ForcePassesTheCooldownAndSkipNeverWrites) {
     _store.SetValue("a", 1, SaveMode::Normal, Record());
     _store.SetValue("a", 2, SaveMode::Force, Record());
+    _store.WaitForWriter();
     EXPECT_EQ(OnDisk("a"), "2");
 
     _world.StepSeconds(5.0);
     _store.SetValue("a", 3, SaveMode::Skip, Record());
     _store.SaveData(SaveMode::Skip, Record());
+    _store.WaitForWriter();
     EXPECT_EQ(OnDisk("a"), "2");
     EXPECT_EQ(_callbacks, (std::vector<bool>{true, true}));
 }

@@ -12,6 +12,7 @@ TEST_F(SaveFileFormTest, OneLineObjectOfStringMembersWithStampsAndNoByteOrderMar
     Load(store);
     store.SetValue("MAX_CARRY", 12, SaveMode::Force);
     store.SetValue("tutorial_fight_completed", true, SaveMode::Force);
+    store.WaitForWriter();
 
     const std::string bytes = ReadFile("SaveData").value();
     EXPECT_EQ(bytes.find('\n'), std::string::npos);
@@ -26,6 +27,7 @@ TEST_F(SaveFileFormTest, TimestampIsLocalTimeInMonthDayYearForm) {
     SaveSystemJson store;
     Load(store);
     store.SaveData(SaveMode::Force);
+    store.WaitForWriter();
 
     EXPECT_EQ(Member("SaveData", "_timestamp"), "03/04/2027 17:05:09");
 }
@@ -36,9 +38,11 @@ TEST_F(SaveFileFormTest, CounterStartsAtZeroRisesByOneAndWipingStartsItAgain) {
     std::vector<std::string> versions;
     for (int i = 0; i < 3; ++i) {
         store.SetValue("k", i, SaveMode::Force);
+        store.WaitForWriter();
         versions.push_back(Member("SaveData", "_v"));
     }
     store.RemoveAllData();
+    store.WaitForWriter();
 
     EXPECT_EQ(versions, (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(FileJson("SaveData"), (nlohmann::json{{"_timestamp", kMomentText}, {"_v", "0"}}));
@@ -49,6 +53,7 @@ TEST_F(SaveFileFormTest, CounterOfAnotherLoadGoesOnFromTheStoredNumber) {
     SaveSystemJson store("SaveData", UseHash::No);
     Load(store);
     store.SaveData(SaveMode::Force);
+    store.WaitForWriter();
 
     EXPECT_EQ(Member("SaveData", "_v"), "42");
     EXPECT_EQ(Member("SaveData", "MAX_CARRY"), "3");
@@ -58,7 +63,9 @@ TEST_F(SaveFileFormTest, DigestFileHoldsTheBase64HmacOfTheSaveFileBytes) {
     SaveSystemJson store;
     Load(store);
     store.SetValue("MAX_CARRY", 12, SaveMode::Force);
+    store.WaitForWriter();
     store.SetValue("MAX_CARRY", 13, SaveMode::Force);
+    store.WaitForWriter();
 
     const nlohmann::json digestFile = FileJson("SaveData_hash");
     EXPECT_EQ(digestFile.at("hash").get<std::string>(), ExpectedDigestText("SaveData"));
@@ -74,6 +81,7 @@ TEST_F(SaveFileFormTest, DigestOffWritesNoDigestFile) {
     SaveSystemJson store("Analytics", false, 0.f, UseHash::No);
     Load(store);
     store.SetValue("userId", std::string("abc"), SaveMode::Force);
+    store.WaitForWriter();
 
     EXPECT_EQ(Member("Analytics", "userId"), "\"abc\"");
     EXPECT_FALSE(fs::exists(PathOf("Analytics_hash")));

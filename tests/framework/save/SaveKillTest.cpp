@@ -16,7 +16,8 @@ constexpr int kKeys = 4000;  // a map of about 60 KB of text
 constexpr int kKills = 60;
 
 // The child: from the round the file holds, writes a map whose every value is the round number, over
-// and over, until it is killed. After every write it sends one byte down `done`.
+// and over, until it is killed. After every write it asks for (handed to the store's writer, not yet
+// on the disk) it sends one byte down `done`.
 [[noreturn]] void WriteForever(int done) {
     engine::SetLogToStderr(false);
     SaveSystemJson store;
@@ -36,7 +37,7 @@ constexpr int kKills = 60;
     }
 }
 
-// Waits for the child's next finished write; false when it died instead.
+// Waits for the child's next write; false when it died instead.
 bool NextWriteDone(int done) {
     char byte = 0;
     return read(done, &byte, 1) == 1;
@@ -82,6 +83,40 @@ int RoundOnDisk(const SaveFixture& fixture) {
     return round;
 }
 
+// A digest file on the disk, if there is one, is whole: JSON holding a digest.
+void ExpectWholeDigestFile(const SaveFixture& fixture) {
+    const auto bytes = fixture.ReadFile("SaveData_hash");
+    if (!bytes || bytes->empty()) {
+        return;
+    }
+    const nlohmann::json file = nlohmann::json::parse(*bytes, nullptr, false);
+    EXPECT_TRUE(file.is_object() && file.contains("hash")) << "digest file: " << *bytes;
+}
+
+// Forks a child that writes forever; `done` gets the reading end of its pipe.
+pid_t StartWriter(int& done) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        WriteForever(pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    done = pipeEnds[0];
+    return child;
+}
+
+void KillWriter(pid_t child, int done) {
+    ::kill(child, SIGKILL);
+    close(done);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 using SaveKillTest = SaveFixture;
 
 TEST_F(SaveKillTest, FileOnDiskIsAlwaysAWholeVersionWhateverMomentTheWriterDies) {
@@ -91,45 +126,62 @@ TEST_F(SaveKillTest, FileOnDiskIsAlwaysAWholeVersionWhateverMomentTheWriterDies)
     int interruptedWrites = 0;
     std::chrono::steady_clock::duration cycle{};
     for (int kill = 0; kill < kKills; ++kill) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
+        int done = -1;
+        const pid_t child = StartWriter(done);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            WriteForever(pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
         // The kill lands at a random moment of one whole write cycle, timed on this machine as it runs
         // now, so a slow build or a busy machine still kills mid-write rather than before the first one.
-        ASSERT_TRUE(NextWriteDone(pipeEnds[0])) << "kill " << kill;
+        ASSERT_TRUE(NextWriteDone(done)) << "kill " << kill;
         if (kill == 0) {
             const auto cycleStart = std::chrono::steady_clock::now();
-            ASSERT_TRUE(NextWriteDone(pipeEnds[0]));
+            ASSERT_TRUE(NextWriteDone(done));
             cycle = std::chrono::steady_clock::now() - cycleStart;
         }
         // Every other kill waits for a write to be under way, so that dying halfway through one is
         // tested on every run however the timing falls on a busy machine.
         if (kill % 2 == 1) {
-            WaitUntilMidWrite(*this, pipeEnds[0]);
+            WaitUntilMidWrite(*this, done);
         } else {
             std::this_thread::sleep_for(
                 std::chrono::duration_cast<std::chrono::microseconds>(cycle * partOfAWrite(random)));
         }
-        ::kill(child, SIGKILL);
-        close(pipeEnds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(KillWriter(child, done));
 
         interruptedWrites += fs::exists(PathOf("SaveData.tmp")) || fs::exists(PathOf("SaveData_hash.tmp"));
         const int round = RoundOnDisk(*this);
         ASSERT_GE(round, lastRound) << "kill " << kill;
+        ExpectWholeDigestFile(*this);
         lastRound = round;
     }
     // Not a vacuous run: the writers got on with it, and some died halfway through a write.
     EXPECT_GT(lastRound, 5);
     EXPECT_GT(interruptedWrites, 3);
+}
+
+// The kill lands right after a burst of writes, while most of them still wait for the writer or
+// are collapsing into one: whatever was queued, the files on the disk are whole versions.
+TEST_F(SaveKillTest, FilesOnDiskAreWholeVersionsWhenTheProcessDiesWithWritesQueued) {
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> burst(1, 8);
+    int lastRound = 0;
+    int killedWithWritesQueued = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int done = -1;
+        const pid_t child = StartWriter(done);
+        ASSERT_GE(child, 0);
+        const int asked = burst(random);
+        for (int write = 0; write < asked; ++write) {
+            ASSERT_TRUE(NextWriteDone(done)) << "kill " << kill;
+        }
+        ASSERT_NO_FATAL_FAILURE(KillWriter(child, done));
+
+        const int round = RoundOnDisk(*this);
+        ASSERT_GE(round, lastRound) << "kill " << kill;
+        ExpectWholeDigestFile(*this);
+        killedWithWritesQueued += round < lastRound + asked;  // the child had asked for lastRound + asked
+        lastRound = round;
+    }
+    EXPECT_GT(killedWithWritesQueued, 3) << "the kills never caught a write still queued";
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST_F(SaveLoadTest, DamagedFileLogsTheParserMessageLoadsEmptyAndIsReplacedByThe
         EXPECT_EQ(store.Data()->size(), 0u);
 
         store.SetValue("MAX_CARRY", 2, SaveMode::Force);
+        store.WaitForWriter();
         EXPECT_EQ(Member("SaveData", "MAX_CARRY"), "2");
     }
 }
@@ -159,10 +160,12 @@ TEST_F(SaveLoadTest, NonIntegerCounterStartsAgainAtZeroWithAWarning) {
         _log.Clear();
 
         store.SaveData(SaveMode::Force);
+        store.WaitForWriter();
         EXPECT_EQ(Member("SaveData", "_v"), "0") << stored;
         EXPECT_TRUE(_log.Contains(engine::LogLevel::Warning, "the write counter starts again at 0"))
             << stored;
         store.SaveData(SaveMode::Force);
+        store.WaitForWriter();
         EXPECT_EQ(Member("SaveData", "_v"), "1");
     }
 }

@@ -14,6 +14,11 @@ protected:
         _world.Step();
         Load(_store);
         _store.SetValue("a", 1, SaveMode::Force);
+        _store.WaitForWriter();
+    }
+    void TearDown() override {
+        _store.WaitForWriter();  // before the folder goes
+        SaveFixture::TearDown();
     }
     void Block(const std::string& file) const { fs::create_directory(PathOf(file + ".tmp")); }
     void Unblock(const std::string& file) const { fs::remove(PathOf(file + ".tmp")); }
@@ -22,7 +27,7 @@ protected:
     SaveSystemJson _store{"SaveData", true, 1.0f};
 };
 
-TEST_F(SaveWriteFailureTest, FailedFileOrDigestWriteLeavesBothFilesAndCallsNoCallback) {
+TEST_F(SaveWriteFailureTest, FailedFileOrDigestWriteIsLoggedCallsNoCallbackAndHoldsNoLaterWriteBack) {
     for (const std::string blocked : {"SaveData", "SaveData_hash"}) {
         SCOPED_TRACE(blocked);
         _world.StepSeconds(2.0);
@@ -32,8 +37,8 @@ TEST_F(SaveWriteFailureTest, FailedFileOrDigestWriteLeavesBothFilesAndCallsNoCal
         _log.Clear();
         bool called = false;
 
-        EXPECT_THROW(_store.SetValue("a", 2, SaveMode::Normal, [&](bool) { called = true; }),
-                     std::system_error);
+        _store.SetValue("a", 2, SaveMode::Normal, [&](bool) { called = true; });
+        EXPECT_THROW(_store.WaitForWriter(), std::system_error);
         EXPECT_FALSE(called);
         EXPECT_EQ(ReadFile("SaveData_hash"), digestBefore);
         if (blocked == "SaveData") {
@@ -42,19 +47,22 @@ TEST_F(SaveWriteFailureTest, FailedFileOrDigestWriteLeavesBothFilesAndCallsNoCal
         EXPECT_TRUE(_log.Contains(engine::LogLevel::Error, "OSTRAVINE LITE: cannot create \"" +
                                                                PathOf(blocked + ".tmp").string() + "\""));
 
-        // No cooldown was stamped: the next Normal write goes straight through, counting on from the last.
+        // No cooldown holds the next Normal write back: it goes straight through and signs the file.
         Unblock(blocked);
         const int lastVersion = std::stoi(Member("SaveData", "_v"));
         _store.SetValue("a", 3, SaveMode::Normal, [&](bool saved) { called = saved; });
+        _store.WaitForWriter();
         EXPECT_TRUE(called);
-        EXPECT_EQ(Member("SaveData", "_v"), std::to_string(lastVersion + 1));
+        EXPECT_GT(std::stoi(Member("SaveData", "_v")), lastVersion);
+        EXPECT_EQ(Member("SaveData", "a"), "3");
         EXPECT_EQ(Member("SaveData_hash", "hash"), ExpectedDigestText("SaveData"));
     }
 }
 
-TEST_F(SaveWriteFailureTest, ValueOfAFailedWriteStaysInMemoryAndIsWrittenLater) {
+TEST_F(SaveWriteFailureTest, ValueOfAFailedWriteStaysInMemoryAndIsWrittenAtThePause) {
     Block("SaveData");
-    EXPECT_THROW(_store.SetValue("a", 2, SaveMode::Force), std::system_error);
+    _store.SetValue("a", 2, SaveMode::Force);
+    EXPECT_THROW(_store.WaitForWriter(), std::system_error);
     EXPECT_EQ(_store.GetValue("a", 0), 2);
 
     Unblock("SaveData");

@@ -18,9 +18,17 @@ protected:
         Load(_store);
         _store.SetValue("a", 1, SaveMode::Force);
         _store.SetValue("b", 2, SaveMode::Force);
+        _store.WaitForWriter();
         _written = ReadFile("SaveData").value();
     }
-    bool FileUnchanged() const { return ReadFile("SaveData") == _written; }
+    void TearDown() override {
+        _store.WaitForWriter();  // before the folder goes
+        SaveFixture::TearDown();
+    }
+    bool FileUnchanged() {
+        _store.WaitForWriter();
+        return ReadFile("SaveData") == _written;
+    }
 
     SaveSystemJson _store{"SaveData", UseHash::No};
     std::string _written;
@@ -109,6 +117,8 @@ TEST_F(SaveWriteRulesTest, RemovingWhatIsAbsentWritesNothing) {
 TEST_F(SaveWriteRulesTest, RemovalsWriteOnceAndCallBack) {
     Calls calls;
     _store.RemoveKeys({"a", "absent", "b"}, SaveMode::Force, calls.Callback());
+    EXPECT_TRUE(calls.results.empty());  // not before the file is on the disk
+    _store.WaitForWriter();
 
     EXPECT_EQ(calls.results, std::vector<bool>{true});
     EXPECT_EQ(FileJson("SaveData"), (nlohmann::json{{"_timestamp", kMomentText}, {"_v", "2"}}));
@@ -116,15 +126,25 @@ TEST_F(SaveWriteRulesTest, RemovalsWriteOnceAndCallBack) {
 
 TEST_F(SaveWriteRulesTest, RawTextIsStoredInItsOneLineFormAndBadJsonIsRefused) {
     _store.SetValueText("statTiers", "{ \"speed\" : [ 1, 2 ] }", SaveMode::Force);
+    _store.WaitForWriter();
     EXPECT_EQ(Member("SaveData", "statTiers"), R"({"speed":[1,2]})");
 
-    try {
-        _store.SetValueText("statTiers", "{oops", SaveMode::Force);
-        ADD_FAILURE() << "bad JSON accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_TRUE(std::string(error.what()).starts_with("the value text of \"statTiers\" is not JSON: "));
+    // Refused text: one short line naming the key and where the text goes wrong, and nothing stored.
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"{oops", "the value of \"statTiers\" is not JSON at character 2"},
+        {"[1, 2", "the value of \"statTiers\" is not JSON at character 6"},
+        {"", "the value of \"statTiers\" is not JSON at character 1"},
+        {"1e999", "the value of \"statTiers\" holds a number too large to keep"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            _store.SetValueText("statTiers", text, SaveMode::Force);
+            ADD_FAILURE() << "accepted " << text;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
     }
-    EXPECT_THROW(_store.SetValueText("statTiers", "1e999", SaveMode::Force), std::invalid_argument);
+    EXPECT_EQ(*_store.GetValueText("statTiers"), R"({"speed":[1,2]})");
 }
 
 TEST_F(SaveWriteRulesTest, WritingBeforeTheFirstLoadIsAProgrammingError) {
