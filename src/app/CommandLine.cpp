@@ -144,6 +144,8 @@ void DescribeSaveCommand(CLI::App& app, SaveCommand& command) {
     save->add_option("--file", command.file, "Store file name (default SaveData)")
         ->type_name("NAME")
         ->check(PlainFileName);
+    save->add_flag("--force", command.force,
+                   "set, remove: edit a file changed outside the game all the same, and sign it again");
     for (const SaveVerb& each : kVerbs) {
         CLI::App* verb = save->add_subcommand(each.name, each.description);
         verb->fallthrough();
@@ -156,6 +158,21 @@ void DescribeSaveCommand(CLI::App& app, SaveCommand& command) {
             verb->add_option("JSONTEXT", command.jsonText, "The value as JSON text")->required();
         }
     }
+}
+
+// A `save` without a known verb: the word it got instead, and the verbs there are.
+std::optional<std::string> VerbMistake(CLI::App& app) {
+    const CLI::App* save = app.get_subcommand("save");
+    if (!save->parsed() || !save->get_subcommands().empty()) {
+        return std::nullopt;
+    }
+    std::string verbs;
+    for (const CLI::App* verb : save->get_subcommands({})) {
+        verbs += (verbs.empty() ? "" : ", ") + verb->get_name();
+    }
+    const std::vector<std::string> extras = save->remaining();
+    return extras.empty() ? "nightfarm: save needs a verb: " + verbs
+                          : "nightfarm: unknown save verb \"" + extras.front() + "\"; the verbs are " + verbs;
 }
 
 std::string OneLine(std::string text) {
@@ -181,7 +198,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
         result.message = app.help();
     } catch (const CLI::ParseError& error) {
         result.exitCode = kUsageError;
-        result.message = OneLine(error.what());
+        result.message = VerbMistake(app).value_or(OneLine(error.what()));
     }
     return result;
 }

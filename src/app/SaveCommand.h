@@ -11,4 +11,5 @@ struct SaveCommand {
     std::string file = "SaveData";  ///< The store's file name, without a folder.
     std::string key;                ///< The member of get, set and remove.
     std::string jsonText;           ///< The value of set, as JSON text.
+    bool force = false;             ///< set, remove: edit a file whose digest does not match all the same.
 };

@@ -1,6 +1,8 @@
 #include "app/SaveInspector.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -8,11 +10,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "framework/save/SaveSystemJson.h"
+#include "framework/services/GameInstaller.h"
 
 using Ostravine::Lite::Utils::SaveMode;
 using Ostravine::Lite::Utils::SaveSystemJson;
+using Ostravine::Lite::Utils::UseHash;
 
 namespace {
+
+constexpr std::string_view kValidityLine = "OSTRAVINE LITE: Save data valid";
 
 // Every member with its text read as JSON; a text that is not JSON ("_timestamp") stays a string.
 nlohmann::json Decoded(const SaveSystemJson::SavedData& data) {
@@ -49,8 +55,27 @@ int Remove(SaveSystemJson& store, const std::string& key, std::ostream& err) {
     return 0;
 }
 
+bool Writes(SaveCommand::Verb verb) {
+    return verb == SaveCommand::Verb::Set || verb == SaveCommand::Verb::Remove ||
+           verb == SaveCommand::Verb::Wipe;
+}
+
+// An edit signs the whole file again, so it would pass off whatever was changed outside the game as
+// the game's own: only on request. A wipe keeps nothing of the file and needs no such care.
+bool SignsChangesFromOutside(const SaveCommand& command, bool valid) {
+    return !valid && !command.force &&
+           (command.verb == SaveCommand::Verb::Set || command.verb == SaveCommand::Verb::Remove);
+}
+
 int Apply(const SaveCommand& command, SaveSystemJson& store, bool valid, std::ostream& out,
           std::ostream& err) {
+    if (SignsChangesFromOutside(command, valid)) {
+        err << "nightfarm: " << store.Path().string()
+            << " was changed outside the game (its digest does not match); --force writes it anyway and "
+               "signs "
+               "it again\n";
+        return SaveInspector::kFailed;
+    }
     switch (command.verb) {
         case SaveCommand::Verb::Verify:
             return Verify(valid, out);
@@ -71,13 +96,35 @@ int Apply(const SaveCommand& command, SaveSystemJson& store, bool valid, std::os
     return 0;
 }
 
+// The folder the command names, or the game's own, found without making anything.
+std::filesystem::path Folder(const SaveCommand& command) {
+    const std::filesystem::path folder =
+        command.dataDir.empty() ? engine::DataDirectory::DefaultFor(engine::Device::kApplicationName)
+                                : std::filesystem::path(command.dataDir);
+    std::error_code error;
+    return folder.empty() ? folder : std::filesystem::absolute(folder, error);
+}
+
+// The game keeps a digest beside its main store only; its other stores (analytics) have none.
+UseHash DigestOf(const std::string& file) {
+    return file == Ostravine::Lite::Bootstrap::GameInstaller::kSaveFileName ? UseHash::Yes : UseHash::No;
+}
+
+// A verb that only reads finds the file or says where it is not, and makes no folder and no file.
 int Inspect(const SaveCommand& command, std::ostream& out, std::ostream& err) {
-    const auto dataDir = engine::Device::OpenDataDirectory(command.dataDir);
+    const std::filesystem::path folder = Folder(command);
+    std::error_code error;
+    if (!folder.empty() && !Writes(command.verb) &&
+        !std::filesystem::is_regular_file(folder / command.file, error)) {
+        err << "nightfarm: no save file at " << (folder / command.file).string() << '\n';
+        return SaveInspector::kFailed;
+    }
+    const auto dataDir = engine::Device::OpenDataDirectory(folder);
     if (!dataDir.Ok()) {
         err << "nightfarm: " << dataDir.error << '\n';
         return SaveInspector::kRefused;
     }
-    SaveSystemJson store(command.file);
+    SaveSystemJson store(command.file, DigestOf(command.file));
     bool valid = false;
     store.InitSaveData(valid);
     try {
@@ -94,15 +141,15 @@ int Inspect(const SaveCommand& command, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-// The store's log goes to `err` as the inspector's own lines; its ordinary lines ("Save data valid")
-// would only repeat what the verbs print.
+// The store's log goes to `err` as the inspector's own lines; its lines on the digest ("Save data
+// valid") would only repeat what the verbs print.
 int SaveInspector::Run(const SaveCommand& command, std::ostream& out, std::ostream& err) {
     engine::LogCapture log;
     engine::SetLogToStderr(false);
     const int exitCode = Inspect(command, out, err);
     engine::SetLogToStderr(true);
     for (const engine::LogCapture::Line& line : log.Lines()) {
-        if (line.level != engine::LogLevel::Info) {
+        if (line.level != engine::LogLevel::Info && !line.text.starts_with(kValidityLine)) {
             err << "nightfarm: " << line.text << '\n';
         }
     }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -45,10 +47,11 @@ protected:
         std::string out;
         std::string err;
     };
-    Outcome Inspect(std::vector<const char*> args) {
+    Outcome Inspect(std::vector<const char*> args) { return InspectIn(_dir, std::move(args)); }
+    Outcome InspectIn(const fs::path& dir, std::vector<const char*> args) {
         args.insert(args.begin(), "save");
         args.push_back("--data-dir");
-        args.push_back(_dir.c_str());
+        args.push_back(dir.c_str());
         const CommandLine::Result parsed = ParseArgs(args);
         EXPECT_TRUE(parsed.run && parsed.save) << parsed.message;
         std::ostringstream out;
@@ -61,6 +64,19 @@ protected:
         bool valid = false;
         game.InitSaveData(valid);
         return valid;
+    }
+
+    // Every file of the folder with its bytes, to see that nothing changed.
+    std::map<std::string, std::string> Folder() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(_dir)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
     }
 
     fs::path _dir;
@@ -89,6 +105,62 @@ TEST_F(SaveInspectorTest, EditsAreForceWritesThatSignTheFileAgain) {
     EXPECT_EQ(Inspect({"wipe"}).exitCode, 0);
     EXPECT_TRUE(Valid());
     EXPECT_EQ(Inspect({"get", "bat_count"}).exitCode, SaveInspector::kFailed);
+}
+
+TEST_F(SaveInspectorTest, ReadingVerbsNeverMakeOrChangeAFolderOrAFile) {
+    const fs::path absent = _dir / "absent";
+    const fs::path empty = _dir / "empty";
+    fs::create_directory(empty);
+    struct Case {
+        fs::path dir;
+        std::vector<const char*> args;
+        std::string file;
+    };
+    for (const Case& c : std::vector<Case>{{absent, {"verify"}, "SaveData"},
+                                           {absent, {"dump"}, "SaveData"},
+                                           {empty, {"get", "MAX_CARRY"}, "SaveData"},
+                                           {empty, {"--file", "Other", "verify"}, "Other"}}) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome outcome = InspectIn(c.dir, c.args);
+        EXPECT_EQ(outcome.exitCode, SaveInspector::kFailed);
+        EXPECT_EQ(outcome.err, "nightfarm: no save file at " + (c.dir / c.file).string() + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_TRUE(fs::is_empty(empty));
+
+    // A file without its digest is read and reported, and the missing digest file is not made.
+    fs::remove(_dir / "SaveData_hash");
+    const auto before = Folder();
+    EXPECT_EQ(Inspect({"verify"}).out, "Save data valid: False\n");
+    EXPECT_EQ(Inspect({"dump"}).exitCode, 0);
+    EXPECT_EQ(Inspect({"get", "MAX_CARRY"}).out, "12\n");
+    EXPECT_EQ(Folder(), before);
+}
+
+TEST_F(SaveInspectorTest, EditingAFileChangedOutsideTheGameIsRefusedUnlessForced) {
+    std::ofstream(_dir / "SaveData", std::ios::app) << " ";
+    const auto tampered = Folder();
+    for (std::vector<const char*> edit : {std::vector<const char*>{"set", "MAX_CARRY", "99"},
+                                          std::vector<const char*>{"remove", "MAX_CARRY"}}) {
+        SCOPED_TRACE(edit.front());
+        const Outcome refused = Inspect(edit);
+        EXPECT_EQ(refused.exitCode, SaveInspector::kFailed);
+        EXPECT_EQ(refused.err,
+                  "nightfarm: " + (_dir / "SaveData").string() +
+                      " was changed outside the game (its digest does not match); --force writes "
+                      "it anyway and signs it again\n");
+        EXPECT_EQ(Folder(), tampered);
+    }
+
+    EXPECT_EQ(Inspect({"set", "MAX_CARRY", "99", "--force"}).exitCode, 0);
+    EXPECT_TRUE(Valid());
+    EXPECT_EQ(Inspect({"get", "MAX_CARRY"}).out, "99\n");
+
+    // The game keeps no digest beside its other stores, so an edit of one has nothing to check or sign.
+    EXPECT_EQ(Inspect({"--file", "Other", "set", "userId", "\"abc\""}).exitCode, 0);
+    EXPECT_EQ(Inspect({"--file", "Other", "verify"}).out, "Save data valid: True\n");
+    EXPECT_FALSE(fs::exists(_dir / "Other_hash"));
 }
 
 TEST_F(SaveInspectorTest, TamperedFileFailsVerification) {
@@ -126,14 +198,16 @@ TEST_F(SaveInspectorTest, MissingRefusedAndBadInputSayWhatAndWhere) {
 }
 
 TEST(SaveCommandLineTest, VerbsTakeTheirArgumentsAndMistakesAreUsageErrors) {
-    const auto set =
-        ParseArgs({"save", "--file", "Analytics", "set", "userId", "\"abc\"", "--data-dir", "/tmp/d"});
+    const auto set = ParseArgs(
+        {"save", "--file", "Analytics", "set", "userId", "\"abc\"", "--data-dir", "/tmp/d", "--force"});
     ASSERT_TRUE(set.run && set.save) << set.message;
     EXPECT_EQ(set.save->verb, SaveCommand::Verb::Set);
     EXPECT_EQ(set.save->file, "Analytics");
     EXPECT_EQ(set.save->key, "userId");
     EXPECT_EQ(set.save->jsonText, "\"abc\"");
     EXPECT_EQ(set.save->dataDir, "/tmp/d");
+    EXPECT_TRUE(set.save->force);
+    EXPECT_FALSE(ParseArgs({"save", "verify"}).save->force);
     EXPECT_FALSE(ParseArgs({"--headless"}).save);
 
     for (std::vector<const char*> bad : {std::vector<const char*>{"save"},
@@ -146,6 +220,10 @@ TEST(SaveCommandLineTest, VerbsTakeTheirArgumentsAndMistakesAreUsageErrors) {
         EXPECT_EQ(result.exitCode, CommandLine::kUsageError);
         EXPECT_EQ(result.message.rfind("nightfarm: ", 0), 0u) << result.message;
     }
+    EXPECT_EQ(ParseArgs({"save", "--data-dir", "/tmp/d", "shred"}).message,
+              "nightfarm: unknown save verb \"shred\"; the verbs are verify, dump, get, set, remove, wipe");
+    EXPECT_EQ(ParseArgs({"save"}).message,
+              "nightfarm: save needs a verb: verify, dump, get, set, remove, wipe");
 }
 
 }  // namespace
