@@ -57,9 +57,9 @@ btVector3 TriggerPosition(int i) {
 
 struct Counter : engine::LogicComponent {
     long* heard = nullptr;
-    void OnContactEnter(engine::Collider&) override { ++*heard; }
-    void OnContactStay(engine::Collider&) override { ++*heard; }
-    void OnContactExit(engine::Collider&) override { ++*heard; }
+    void OnContactEnter(engine::Collider&, engine::Collider&) override { ++*heard; }
+    void OnContactStay(engine::Collider&, engine::Collider&) override { ++*heard; }
+    void OnContactExit(engine::Collider&, engine::Collider&) override { ++*heard; }
 };
 
 struct LayerWorld {

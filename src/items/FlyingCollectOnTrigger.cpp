@@ -34,7 +34,7 @@ void FlyingMoney::SetProgress(float progress) {
     money->SetRotation(engine::FromEulerDegrees(_spin * t));
 }
 
-void FlyingCollectOnTrigger::OnContactEnter(engine::Collider& other) {
+void FlyingCollectOnTrigger::OnContactEnter(engine::Collider&, engine::Collider& other) {
     if (_collecting || !other.CompareTag(_collectorTag)) {
         return;
     }

@@ -48,7 +48,7 @@ public:
     void SetCollectorTag(std::string tag) { _collectorTag = std::move(tag); }  // for pickups built in code
     engine::Sequence GrabMoney(engine::Ref<engine::Node> collector);
 
-    void OnContactEnter(engine::Collider& other) override;
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<FlyingCollectOnTrigger>& t);
 

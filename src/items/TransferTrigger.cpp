@@ -12,7 +12,7 @@
 
 // ---- Starting flights --------------------------------------------------------------
 
-void TransferTrigger::OnContactStay(engine::Collider& other) {
+void TransferTrigger::OnContactStay(engine::Collider&, engine::Collider& other) {
     const double now = engine::Time::TimeSinceStart();
     if (now + engine::kClockSlack < _nextTransfer) {
         return;

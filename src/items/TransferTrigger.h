@@ -74,7 +74,7 @@ public:
     void SetAcceptMode(Mode mode) { _acceptMode = mode; }
     void SetTransferInterval(float seconds) { _transferInterval = seconds; }
 
-    void OnContactStay(engine::Collider& other) override;
+    void OnContactStay(engine::Collider& own, engine::Collider& other) override;
     void Update() override;
     void OnDeactivate() override;
 

@@ -25,8 +25,8 @@ public:
     virtual void OnEnter(engine::Collider& other);
     virtual void OnExit(engine::Collider& other);
 
-    void OnContactEnter(engine::Collider& other) override { OnEnter(other); }
-    void OnContactExit(engine::Collider& other) override { OnExit(other); }
+    void OnContactEnter(engine::Collider&, engine::Collider& other) override { OnEnter(other); }
+    void OnContactExit(engine::Collider&, engine::Collider& other) override { OnExit(other); }
 
     static void Describe(engine::TypeInfo<ZoneBase>& t);
 };

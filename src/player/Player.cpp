@@ -255,7 +255,25 @@ void Player::Update() {
     }
 }
 
-void Player::OnContactEnter(engine::Collider& other) {
+// The player stands in zones and picks things up with its body, the first solid collider on its node
+// (the character controller in the game). A detection range or a second shape it carries touches the
+// same things: heard too, they would collect from afar, enter a zone before the body does, and leave
+// it once for every shape.
+bool Player::IsBody(const engine::Collider& own) const {
+    const engine::Node& node = GetNode();
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        const auto* collider = dynamic_cast<const engine::Collider*>(&node.ComponentAt(i));
+        if (collider && !collider->IsTrigger()) {
+            return collider == &own;
+        }
+    }
+    return false;
+}
+
+void Player::OnContactEnter(engine::Collider& own, engine::Collider& other) {
+    if (!IsBody(own)) {
+        return;
+    }
     engine::Node& node = other.GetNode();
     // A full back leaves the pickup where it lies: collected, its blood would have no place on the
     // stack and be lost.
@@ -269,7 +287,10 @@ void Player::OnContactEnter(engine::Collider& other) {
     }
 }
 
-void Player::OnContactExit(engine::Collider&) {
+void Player::OnContactExit(engine::Collider& own, engine::Collider&) {
+    if (!IsBody(own)) {
+        return;
+    }
     _activeZone.Reset();
     _inZone = false;
     actionType = PlayerActionType::None;

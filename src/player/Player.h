@@ -77,13 +77,14 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void OnContactEnter(engine::Collider& other) override;
-    void OnContactExit(engine::Collider& other) override;
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override;
+    void OnContactExit(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<Player>& t);
 
 private:
     int CalculateCapacity() const;
+    bool IsBody(const engine::Collider& own) const;
     void OnItemAdded(Transportable* item);
     void OnItemTaken(Transportable* item);
     void PickUpFrom(IItemExtractor& extractor);

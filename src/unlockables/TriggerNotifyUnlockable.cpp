@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "unlockables/UnlockTrigger.h"
 
-void TriggerNotifyUnlockable::OnContactEnter(engine::Collider& other) {
+void TriggerNotifyUnlockable::OnContactEnter(engine::Collider& own, engine::Collider& other) {
     if (!other.GetNode().CompareTag("Player")) {
         return;
     }
@@ -12,7 +12,7 @@ void TriggerNotifyUnlockable::OnContactEnter(engine::Collider& other) {
         unlockable = GetNode().GetComponentInParent<UnlockTrigger>(true);
     }
     if (unlockable) {
-        unlockable->OnContactEnter(other);
+        unlockable->OnContactEnter(own, other);
     }
 }
 

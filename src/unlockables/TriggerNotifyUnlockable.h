@@ -9,7 +9,7 @@ class UnlockTrigger;
 // A second trigger volume below an unlock trigger that hands the player's arrival on to it.
 class TriggerNotifyUnlockable : public engine::LogicComponent {
 public:
-    void OnContactEnter(engine::Collider& other) override;
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<TriggerNotifyUnlockable>& t);
 

@@ -10,7 +10,7 @@ void UnlockTrigger::Start() {
     }
 }
 
-void UnlockTrigger::OnContactEnter(engine::Collider& other) {
+void UnlockTrigger::OnContactEnter(engine::Collider&, engine::Collider& other) {
     if (other.GetNode().CompareTag("Player") && _unlockable) {
         _unlockable->Unlock();
     }

@@ -10,7 +10,7 @@ class UnlockableBase;
 class UnlockTrigger : public engine::LogicComponent {
 public:
     void Start() override;
-    void OnContactEnter(engine::Collider& other) override;
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<UnlockTrigger>& t);
 

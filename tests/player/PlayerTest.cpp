@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputService.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "items/AccessZones.h"
 #include "items/Collectable.h"
@@ -86,7 +87,8 @@ protected:
             {"type": "VampireStorage", "_storage": {"ref": "hero"}, "_storageRenderer": {"ref": "hero"}},
             {"type": "StorageRenderer", "transportableStorage": {"ref": "hero"}},
             {"type": "VampireStorageHelper", "_storage": {"ref": "hero"}},
-            {"type": "Player", "_storage": {"ref": "hero"}, "_maxCapacity": 2, "actionSpeed": 0.5}]})")};
+            {"type": "Player", "_storage": {"ref": "hero"}, "_maxCapacity": 2, "actionSpeed": 0.5},
+            {"type": "CapsuleCollider"}]})")};
         _haptics = GameplayEvents::HapticAction.Subscribe([this](HapticImpactType) { ++haptics; });
     }
     void TearDown() override {
@@ -102,6 +104,7 @@ protected:
     TransportableStorage& Stack() { return Find<TransportableStorage>("Hero"); }
     VampireStorage& Blood() { return Find<VampireStorage>("Hero"); }
     Player& Hero() { return Find<Player>("Hero"); }
+    engine::Collider& Body() { return Find<engine::CapsuleCollider>("Hero"); }
 
     int haptics = 0;
     engine::LogCapture log;
@@ -138,7 +141,7 @@ TEST_F(PlayerTest, AFullBackLeavesPickupsOnTheGround) {
     }
     Start();
     for (const char* name : {"First", "Second", "Third"}) {
-        Hero().OnContactEnter(*Scene().FindRoot(name)->GetComponent<engine::Collider>());
+        Hero().OnContactEnter(Body(), *Scene().FindRoot(name)->GetComponent<engine::Collider>());
     }
     EXPECT_EQ(Stack().Count(), 2);
     EXPECT_EQ(Manager().Money(), 2);
@@ -146,7 +149,7 @@ TEST_F(PlayerTest, AFullBackLeavesPickupsOnTheGround) {
         << "the one that found no room can still be picked up later";
 
     ASSERT_NE(Stack().Sink(), nullptr);
-    Hero().OnContactEnter(*Scene().FindRoot("Third")->GetComponent<engine::Collider>());
+    Hero().OnContactEnter(Body(), *Scene().FindRoot("Third")->GetComponent<engine::Collider>());
     EXPECT_EQ(Stack().Count(), 2);
     EXPECT_EQ(Manager().Money(), 2);
     EXPECT_FALSE(Scene().FindRoot("Third")->GetComponent<engine::Collider>()->IsEnabled());
@@ -331,7 +334,7 @@ protected:
     void Enter(const std::string& zone) {
         engine::Node& node = *Scene().FindRoot(zone);
         if (auto* collider = node.GetComponent<engine::Collider>()) {
-            Hero().OnContactEnter(*collider);
+            Hero().OnContactEnter(Body(), *collider);
         }
         auto* pickUp = node.GetComponent<PickUpZone>();
         Hero().SetActiveZone(pickUp ? static_cast<ZoneBase*>(pickUp) : node.GetComponent<DropZone>());
@@ -378,7 +381,8 @@ TEST_F(PlayerZoneTest, ActionsWithoutASuitableZoneChangeNothing) {
     EXPECT_EQ(Find<DropZoneStorage>("Sink").CurrentCapacity(), 1);
     EXPECT_EQ(Hero().CurrentCapacity(), 0);
 
-    Hero().OnContactExit(*Find<PickUpZoneStorage>("Source").GetNode().GetComponent<engine::Collider>());
+    Hero().OnContactExit(Body(),
+                         *Find<PickUpZoneStorage>("Source").GetNode().GetComponent<engine::Collider>());
     EXPECT_EQ(Hero().ActiveZone(), nullptr);
     EXPECT_EQ(Hero().ActionType(), PlayerActionType::None);
     EXPECT_FALSE(Hero().InZone());
@@ -405,6 +409,31 @@ TEST_F(PlayerZoneTest, EmptyPlayerTakesTheTypeOfItsSourceAndRefusesAnother) {
     EXPECT_EQ(Hero().CurrentCapacity(), 1);
 }
 
+// The character carries a detection range around its body. Only the body, its first solid collider,
+// picks things up and stands in zones: the range would collect from afar and enter zones early.
+TEST_F(PlayerZoneTest, OnlyItsBodyCollectsAndStandsInZones) {
+    extraNodes[1]["position"] = {10, 0, 0};
+    extraNodes[1]["components"].push_back({{"type", "SphereCollider"}, {"_isTrigger", true}, {"_radius", 3}});
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "a", "name": "Auto", "position": [6, 0, 0],
+        "components": [{"type": "SphereCollider", "_isTrigger": true},
+                       {"type": "Collectable", "_collider": {"ref": "a"}}], "children": [{"name": "Model"}]})"));
+    Start();
+    engine::Node& hero = Hero().GetNode();
+    hero.SetPosition({3.f, 0.f, 0.f});  // the range reaches the zone and the pickup, the body neither
+    Step();
+    EXPECT_FALSE(Hero().InZone());
+    EXPECT_EQ(Stack().Count(), 0);
+
+    hero.SetPosition({0.5f, 0.f, 0.f});  // the body in the zone
+    Step();
+    EXPECT_TRUE(Hero().InZone());
+
+    hero.SetPosition({6.f, 0.f, 0.f});  // the body on the pickup, out of the zone
+    Step();
+    EXPECT_EQ(Stack().Count(), 1);
+    EXPECT_FALSE(Hero().InZone());
+}
+
 TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
     extraNodes.push_back(nlohmann::json::parse(R"({"id": "a", "name": "Auto", "components": [
         {"type": "SphereCollider", "_isTrigger": true},
@@ -414,7 +443,7 @@ TEST_F(PlayerZoneTest, TouchingACollectableCollectsItOnlyWhenItIsAutomatic) {
         {"type": "Collectable", "_collider": {"ref": "m"}, "_collectable": false}]})"));
     Start();
     for (const char* name : {"Auto", "Manual"}) {
-        Hero().OnContactEnter(*Scene().FindRoot(name)->GetComponent<engine::Collider>());
+        Hero().OnContactEnter(Body(), *Scene().FindRoot(name)->GetComponent<engine::Collider>());
     }
     EXPECT_EQ(Stack().Count(), 1) << "the automatic one became carried blood";
     EXPECT_FALSE(Scene().FindRoot("Auto")->GetComponent<engine::Collider>()->IsEnabled());
@@ -548,11 +577,12 @@ TEST(FlyingMoneyTest, OnlyTheCollectorsTagStartsAGrabAndItEndsOnTime) {
     auto& vampireCollider = vampire.AddComponent<engine::SphereCollider>();
     world.Step();
 
-    flying.OnContactEnter(cowCollider);
+    auto& own = pickup.AddComponent<engine::SphereCollider>();
+    flying.OnContactEnter(own, cowCollider);
     EXPECT_FALSE(flying.IsCollecting());
-    flying.OnContactEnter(vampireCollider);
+    flying.OnContactEnter(own, vampireCollider);
     EXPECT_TRUE(flying.IsCollecting());
-    flying.OnContactEnter(vampireCollider);
+    flying.OnContactEnter(own, vampireCollider);
     world.StepSeconds(0.9);
     EXPECT_EQ(completed, 0);
     world.StepSeconds(0.2);

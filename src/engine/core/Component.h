@@ -77,9 +77,14 @@ public:
     virtual void OnApplicationQuit() {}
 
     // ---- Contacts (engine/physics), for colliders on this node or a rigid body's child nodes ----
-    virtual void OnContactEnter(Collider& /*other*/) {}          // a trigger volume began to overlap
-    virtual void OnContactStay(Collider& /*other*/) {}           // every physics step while it overlaps
-    virtual void OnContactExit(Collider& /*other*/) {}           // it left, or the other side stopped
+    // `own` is the collider of this side that touches `other`: a node with two colliders hears each of
+    // their contacts apart, and a handler that should act once per other collider picks one of its own.
+    virtual void OnContactEnter(Collider& /*own*/, Collider& /*other*/) {
+    }  // a trigger volume began to overlap
+    virtual void OnContactStay(Collider& /*own*/, Collider& /*other*/) {
+    }  // every physics step while it overlaps
+    virtual void OnContactExit(Collider& /*own*/, Collider& /*other*/) {
+    }                                                            // it left, or the other side stopped
     virtual void OnCollision(const Collision& /*collision*/) {}  // a solid contact began, stays or ended
 
     // ---- Timed sequences (engine/sequence/Sequence.h) --------------------------------

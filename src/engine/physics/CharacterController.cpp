@@ -29,10 +29,12 @@ constexpr float kMinRadius = 1e-3f;
 constexpr float kEdgeReach = 0.05f;
 constexpr float kEdgeProbe = 0.1f;
 
-// What the capsule may run into: solid, not itself, on a layer its own layer collides with.
+// What the capsule may run into: solid, not itself nor one of its own volumes (they share its owner tag),
+// on a layer its own layer collides with.
 bool Blocks(const btBroadphaseProxy& proxy, const btCollisionObject* self, LayerMask mask) {
     const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
-    return object != self && object->hasContactResponse() &&
+    const int ownTag = self->getBroadphaseHandle()->m_collisionFilterMask;
+    return object != self && proxy.m_collisionFilterMask != ownTag && object->hasContactResponse() &&
            ((mask >> LayerFilter::LayerOf(proxy.m_collisionFilterGroup)) & 1u);
 }
 

@@ -22,9 +22,12 @@ template <class T>
 class TypeInfo;
 
 // A shape on a node that takes part in the physics: solid, or a trigger volume that only reports
-// overlaps. Without a rigid body on its node or an ancestor it is static; with one it moves with that
-// body and its contacts reach the body's node too. The shape is built from the node's scale when the
-// collider becomes active; a later scale change needs the collider switched off and on.
+// overlaps. With a rigid body on its node or an ancestor it moves with that body and its contacts reach
+// the body's node too. Without one it is static until its node is moved by code or navigation after a
+// physics step; from then on it counts as moving (kinematic), so static trigger volumes hear it. Those
+// on the node of a character controller, or below it, are its own volumes: moving from the start, and
+// never met by the controller's moves nor in contact with it. The shape is built from the node's scale
+// when the collider becomes active; a later scale change needs the collider switched off and on.
 class Collider : public LogicComponent {
 public:
     Collider();
@@ -74,6 +77,8 @@ private:
     RigidBody* _body = nullptr;
     int _slot = -1;                  // index in the world's list of colliders
     int _layer = -1;                 // node layer Bullet was last told
+    bool _moving = false;            // kinematic without a body: moved by code, or a controller's volume
+    bool _stepped = false;           // stepped once where it was placed: a move from now on is motion
     glm::vec3 _syncedPosition{0.f};  // world pose Bullet was last given (standalone)
     glm::quat _syncedRotation{1.f, 0.f, 0.f, 0.f};
 

@@ -110,13 +110,13 @@ void ContactTracker::DeliverTrigger(ContactPhase phase, Collider& self, Collider
     ForEachReceiver(self, other, need, [&](LogicComponent& receiver) {
         switch (phase) {
             case ContactPhase::Enter:
-                Guarded(receiver, "OnContactEnter", [&] { receiver.OnContactEnter(other); });
+                Guarded(receiver, "OnContactEnter", [&] { receiver.OnContactEnter(self, other); });
                 break;
             case ContactPhase::Stay:
-                Guarded(receiver, "OnContactStay", [&] { receiver.OnContactStay(other); });
+                Guarded(receiver, "OnContactStay", [&] { receiver.OnContactStay(self, other); });
                 break;
             case ContactPhase::Exit:
-                Guarded(receiver, "OnContactExit", [&] { receiver.OnContactExit(other); });
+                Guarded(receiver, "OnContactExit", [&] { receiver.OnContactExit(self, other); });
                 break;
         }
     });

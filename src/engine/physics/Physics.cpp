@@ -58,6 +58,16 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return physics && physics->IsLayerCollisionIgnored(a, b);
 }
 
+int Physics::NameToLayer(std::string_view name) {
+    PhysicsWorld* physics = Current("NameToLayer", true);
+    return physics ? physics->NameToLayer(name) : -1;
+}
+
+std::string Physics::LayerToName(int layer) {
+    PhysicsWorld* physics = Current("LayerToName", true);
+    return physics ? physics->LayerToName(layer) : std::string();
+}
+
 glm::vec3 Physics::Gravity() {
     PhysicsWorld* physics = Current("Gravity", true);
     return physics ? physics->Gravity() : glm::vec3(0.f, -9.81f, 0.f);

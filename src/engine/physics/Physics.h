@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -45,6 +47,8 @@ public:
     // ---- Settings ------------------------------------------------------------------
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);  // layers [0, 31], both ways
     static bool GetIgnoreLayerCollision(int a, int b);
+    static int NameToLayer(std::string_view name);  // as the scene's PhysicsSettings named it; -1 if none
+    static std::string LayerToName(int layer);      // "" for a layer without a name
     static glm::vec3 Gravity();
     static void SetGravity(const glm::vec3& gravity);  // m/s²
 

@@ -5,6 +5,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -17,6 +19,8 @@ void RegisterPhysicsTypes() {
     RegisterComponentType<MeshCollider>("MeshCollider");
     RegisterComponentType<RigidBody>("RigidBody");
     RegisterComponentType<CharacterController>("CharacterController");
+    RegisterComponentType<PhysicsSettings>("PhysicsSettings");
+    RegisterAssetType<PhysicsLayers>("PhysicsLayers");
 }
 
 }  // namespace engine

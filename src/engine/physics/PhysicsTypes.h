@@ -3,7 +3,8 @@
 namespace engine {
 
 // Registers the physics components under their names for content: BoxCollider, SphereCollider,
-// CapsuleCollider, MeshCollider, RigidBody, CharacterController. Safe to call more than once.
+// CapsuleCollider, MeshCollider, RigidBody, CharacterController, PhysicsSettings; and the data asset
+// type PhysicsLayers. Safe to call more than once.
 void RegisterPhysicsTypes();
 
 }  // namespace engine

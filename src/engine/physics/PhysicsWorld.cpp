@@ -12,6 +12,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerFilter.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
@@ -28,9 +29,19 @@ constexpr int kBodyTag = 2;
 // hover around zero, so a little slack keeps them from flickering between exit and enter.
 constexpr float kTouchSlop = 0.01f;
 
-// Non-zero, and different for any two bodies whose ids are less than 2^31 - 1 apart.
-int OwnerTag(const RigidBody& body) {
-    return static_cast<int>(body.InstanceId() % 0x7fffffffu) + 1;
+// The tag the parts of one owner share, a body or a character controller: non-zero, and different for
+// any two owners whose ids are less than 2^31 - 1 apart.
+int OwnerTag(const Object& owner) {
+    return static_cast<int>(owner.InstanceId() % 0x7fffffffu) + 1;
+}
+
+// The character controller a collider without a body belongs to: itself, or the nearest one on its node
+// or above, or null.
+const CharacterController* CarrierOf(const Collider& collider) {
+    if (const auto* controller = dynamic_cast<const CharacterController*>(&collider)) {
+        return controller;
+    }
+    return collider.GetNode().GetComponentInParent<CharacterController>(true);
 }
 
 // What a query sees: colliders on the mask's layers, triggers only when asked for.
@@ -198,22 +209,53 @@ int PhysicsWorld::LayerIndex(int layer) {
     return std::clamp(layer, 0, 31);
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+void PhysicsWorld::SetLayerPair(int a, int b, bool collide) {
     const int la = LayerIndex(a);
     const int lb = LayerIndex(b);
-    if (ignore) {
-        _layerMasks[la] &= ~(1u << lb);
-        _layerMasks[lb] &= ~(1u << la);
-    } else {
+    if (collide) {
         _layerMasks[la] |= 1u << lb;
         _layerMasks[lb] |= 1u << la;
+    } else {
+        _layerMasks[la] &= ~(1u << lb);
+        _layerMasks[lb] &= ~(1u << la);
     }
+}
+
+void PhysicsWorld::RefreshAllPairs() {
     // Pairs the broadphase holds were let in under the old matrix, and it looks for new ones only where
     // something moved: every object starts its pairs afresh.
     btCollisionObjectArray& objects = _dynamics->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         RefreshPairs(*objects[i]);
     }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    SetLayerPair(a, b, !ignore);
+    RefreshAllPairs();
+}
+
+void PhysicsWorld::ApplyLayers(const PhysicsLayers& layers) {
+    _layerMasks.fill(kAllLayers);
+    for (const auto& [a, b] : layers.ignoredLayers) {
+        SetLayerPair(a, b, false);
+    }
+    _layerNames = layers.names;
+    RefreshAllPairs();
+}
+
+int PhysicsWorld::NameToLayer(std::string_view name) const {
+    for (const auto& [layer, known] : _layerNames) {
+        if (known == name) {
+            return layer;
+        }
+    }
+    return -1;
+}
+
+std::string PhysicsWorld::LayerToName(int layer) const {
+    const auto found = _layerNames.find(layer);
+    return found == _layerNames.end() ? std::string() : found->second;
 }
 
 bool PhysicsWorld::IsLayerCollisionIgnored(int a, int b) const {
@@ -318,7 +360,10 @@ void PhysicsWorld::PlaceCollider(Collider& collider) {
 }
 
 void PhysicsWorld::AddStandalone(Collider& collider, RigidBody* follows) {
-    const bool moving = follows || collider._controller;
+    const CharacterController* carrier = follows ? nullptr : CarrierOf(collider);
+    collider._moving = collider._moving || carrier;
+    collider._stepped = false;
+    const bool moving = follows || collider._moving;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(collider._shape.get());
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -331,7 +376,7 @@ void PhysicsWorld::AddStandalone(Collider& collider, RigidBody* follows) {
     object->setActivationState(moving || collider._isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object->setUserPointer(&collider);
     object->setUserIndex(kColliderTag);
-    const int owner = follows ? OwnerTag(*follows) : 0;
+    const int owner = follows ? OwnerTag(*follows) : carrier ? OwnerTag(*carrier) : 0;
     collider._syncedPosition = collider.WorldCenter();
     collider._syncedRotation = collider.WorldRotation();
     object->setWorldTransform(ToBullet(collider._syncedPosition, collider._syncedRotation));
@@ -345,6 +390,22 @@ void PhysicsWorld::AddStandalone(Collider& collider, RigidBody* follows) {
     collider._body = follows;
     if (follows) {
         follows->_triggers.push_back(&collider);
+    }
+}
+
+// A static collider whose node moved: kinematic from now on, as if it had a body, so that trigger
+// volumes that stand still hear it too. Its pairs start afresh under the new filter group.
+void PhysicsWorld::StartMoving(Collider& collider) {
+    collider._moving = true;
+    btCollisionObject& object = *collider._object;
+    object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    object.forceActivationState(DISABLE_DEACTIVATION);
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        const bool trigger = LayerFilter::IsTrigger(proxy->m_collisionFilterGroup);
+        proxy->m_collisionFilterGroup =
+            LayerFilter::Group(collider._layer, LayerFilter::Mobility::Kinematic, trigger);
+        RefreshPairs(object);
     }
 }
 
@@ -540,15 +601,21 @@ void PhysicsWorld::SyncIn() {
         const Node& node = collider->GetNode();
         const glm::vec3 position = collider->WorldCenter();
         const glm::quat rotation = collider->WorldRotation();
+        bool moved = false;
         if (position != collider->_syncedPosition || rotation != collider->_syncedRotation) {
             collider->_syncedPosition = position;
             collider->_syncedRotation = rotation;
             collider->_object->setWorldTransform(ToBullet(position, rotation));
+            moved = collider->_stepped;
         }
         if (node.Layer() != collider->_layer) {
             collider->_layer = node.Layer();
             SetLayer(*collider->_object, collider->_layer);
         }
+        if (moved && !collider->_moving && !collider->_body) {
+            StartMoving(*collider);
+        }
+        collider->_stepped = true;
     }
     for (RigidBody* body : _bodies) {
         const Node& node = body->GetNode();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -24,6 +27,7 @@ namespace engine {
 class CharacterController;
 class Collider;
 class RigidBody;
+struct PhysicsLayers;
 
 // The world's physics on Bullet: every active collider, rigid body and character controller, stepped
 // once per fixed step right after FixedUpdate. A step syncs nodes moved by code into Bullet, simulates
@@ -40,6 +44,10 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore = true);  // both directions; layers [0, 31]
     bool IsLayerCollisionIgnored(int a, int b) const;
     LayerMask CollisionMask(int layer) const { return _layerMasks[LayerIndex(layer)]; }
+    // The whole matrix and the layer names from content: every pair collides but the ones it ignores.
+    void ApplyLayers(const PhysicsLayers& layers);
+    int NameToLayer(std::string_view name) const;  // -1 for a name no layer has
+    std::string LayerToName(int layer) const;      // "" for a layer without a name
 
     // ---- Queries (see `Physics` for what each means) -------------------------------
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
@@ -80,10 +88,13 @@ private:
     void PlaceCollider(Collider& collider);   // into its body or standalone
     void DetachCollider(Collider& collider);  // out of Bullet, keeping its shape
     void AddStandalone(Collider& collider, RigidBody* follows);
+    void StartMoving(Collider& collider);
     void AssembleBody(RigidBody& body);  // shape, mass and flags from its colliders
     void InsertBody(RigidBody& body);
     RigidBody* OwnerBody(const Collider& collider) const;
     void RefreshPairs(btCollisionObject& object);  // drops its pairs and finds them again
+    void RefreshAllPairs();
+    void SetLayerPair(int a, int b, bool collide);
     void SetLayer(btCollisionObject& object, int layer);
 
     void SyncIn();
@@ -99,6 +110,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::array<LayerMask, 32> _layerMasks;
+    std::map<int, std::string> _layerNames;
     std::vector<Collider*> _colliders;  // every collider in the simulation
     std::vector<RigidBody*> _bodies;
     ContactTracker _contacts;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
 
@@ -163,6 +164,36 @@ TEST_F(CharacterControllerTest, TriggersHearItAndDynamicBodiesStopIt) {
     EXPECT_EQ(ears.heard.front().other, "Character");
     EXPECT_NEAR(walker.GetNode().Position().x, 3.f, 0.02f) << "a trigger is no obstacle";
     EXPECT_LT(other.GetNode().Position().x, 2.1f) << "the crate at x = 3 is one";
+}
+
+// A character as the game builds one: the controller, a solid capsule of its own, a detection range,
+// and a solid shield on a child ahead of it. None of them stops its moves or is a contact of its own,
+// while a static zone it stands in from the start hears its range at once.
+TEST_F(CharacterControllerTest, ItsOwnVolumesNeitherStopItNorTouchIt) {
+    auto& zone = TriggerBox("Zone", {0.f, 1.f, 0.f}, glm::vec3(1.f));
+    auto& zoneEars = zone.GetNode().AddComponent<Listener>();
+    CharacterController& walker = Character({0.f, 0.f, 0.f});
+    engine::Node& node = walker.GetNode();
+    auto& capsule = node.AddComponent<engine::CapsuleCollider>();
+    capsule.SetCenter({0.f, 1.f, 0.f});
+    auto& range = node.AddComponent<engine::SphereCollider>();
+    range.SetTrigger(true);
+    range.SetRadius(3.f);
+    engine::Node& shield = node.CreateChild("Shield");
+    shield.SetLocalPosition({0.8f, 1.f, 0.f});
+    shield.AddComponent<engine::BoxCollider>().SetSize({0.2f, 1.f, 1.f});
+    auto& ears = node.AddComponent<Listener>();
+
+    Step(1);
+    EXPECT_EQ(zoneEars.Count("enter"), 3) << "the controller, its capsule and its range, before any move";
+    Walk(walker, {0.05f, 0.f, 0.f}, 40);
+
+    EXPECT_NEAR(node.Position().x, 2.f, 0.02f) << "its own shapes are no obstacle";
+    ASSERT_FALSE(ears.heard.empty());
+    for (const Heard& heard : ears.heard) {
+        EXPECT_NE(heard.other, "Character") << heard.what;
+        EXPECT_NE(heard.other, "Shield") << heard.what;
+    }
 }
 
 }  // namespace

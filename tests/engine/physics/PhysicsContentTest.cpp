@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "engine/content/AssetLoader.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace physics_test {
@@ -75,6 +77,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadMeshTest,
                                                    "index 2 is 7 but there are 3 vertices"},
                                            BadMesh{"NoTriangles", "[]", "three per triangle, has 0"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The matrix from a layer asset the scene names: a ball on "Player" falls through ground on "Ground".
+constexpr const char* kLayers = R"({"kind": "asset", "type": "PhysicsLayers", "fields": {
+    "names": {"0": "Default", "6": "Ground", "8": "Player"}, "ignore": [["Player", "Ground"]]}})";
+
+TEST_F(PhysicsContentTest, ASceneAppliesTheLayerMatrixItsAssetNames) {
+    assets.Write("Physics/Layers", kLayers);
+    assets.Write("Level", R"({"kind": "scene", "nodes": [
+        {"name": "Settings", "components": [{"type": "PhysicsSettings", "_layers": {"asset": "Physics/Layers"}}]},
+        {"name": "Floor", "layer": 6, "position": [0, -0.5, 0], "components": [
+            {"type": "BoxCollider", "_size": [10, 1, 10]}]},
+        {"name": "Ball", "layer": 8, "position": [0, 1, 0], "components": [
+            {"type": "SphereCollider"}, {"type": "RigidBody"}]},
+        {"name": "Crate", "position": [3, 1, 0], "components": [
+            {"type": "SphereCollider"}, {"type": "RigidBody"}]}]})");
+    engine::Physics::IgnoreLayerCollision(0, 6);  // made before the scene: the asset is the whole matrix
+    ASSERT_TRUE(engine::LoadScene("Level", _test.GetScene()));
+    Step(60);
+
+    EXPECT_LT(_test.GetScene().FindRoot("Ball")->Position().y, -1.f);
+    EXPECT_NEAR(_test.GetScene().FindRoot("Crate")->Position().y, 0.5f, 0.02f) << "Default meets Ground";
+    EXPECT_EQ(engine::Physics::NameToLayer("Player"), 8);
+    EXPECT_EQ(engine::Physics::NameToLayer("Wall"), -1);
+    EXPECT_EQ(engine::Physics::LayerToName(6), "Ground");
+    EXPECT_EQ(engine::Physics::LayerToName(7), "");
+
+    engine::Physics::IgnoreLayerCollision(0, 6);  // code still changes it afterwards
+    Step(60);
+    EXPECT_LT(_test.GetScene().FindRoot("Crate")->Position().y, -1.f);
+}
+
+struct BadLayers {
+    const char* fields;
+    const char* pointer;
+    const char* says;
+};
+
+class BadLayersTest : public PhysicsContentTest, public ::testing::WithParamInterface<BadLayers> {};
+
+TEST_P(BadLayersTest, IsRefusedWithWhereAndWhy) {
+    assets.Write("Physics/Layers", std::string(R"({"kind": "asset", "type": "PhysicsLayers", "fields": )") +
+                                       GetParam().fields + "}");
+    const auto loaded = engine::LoadAsset<engine::PhysicsLayers>("Physics/Layers");
+    ASSERT_FALSE(loaded);
+    const std::string error = loaded.Error().ToString();
+    EXPECT_NE(error.find(GetParam().pointer), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLayersTest,
+    ::testing::Values(BadLayers{R"({"names": {"40": "Far"}})", "/names/40", "a layer in [0, 31]"},
+                      BadLayers{R"({"names": {"1": "A", "2": "A"}})", "/names/2", "unique layer name"},
+                      BadLayers{R"({"names": {"1": ""}})", "/names/1", "a name for layer 1"},
+                      BadLayers{R"({"names": {"1": "A"}, "ignore": [["A", "B"]]})", "/ignore/0/1",
+                                "a layer named in \"names\", got \"B\""},
+                      BadLayers{R"({"names": {"1": "A"}, "ignore": [["A"]]})", "/ignore/0",
+                                "two layer names, got 1"}));
 
 }  // namespace
 }  // namespace physics_test

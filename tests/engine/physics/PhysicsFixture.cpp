@@ -20,8 +20,8 @@ long CurrentStep() {
     return g_steps;
 }
 
-void Listener::Note(std::string what, engine::Collider& other) {
-    heard.push_back({std::move(what), other.GetNode().Name(), g_steps});
+void Listener::Note(std::string what, engine::Collider& other, const engine::Collider* own) {
+    heard.push_back({std::move(what), other.GetNode().Name(), g_steps, own});
     if (react) {
         react(heard.back());
     }
@@ -30,7 +30,7 @@ void Listener::Note(std::string what, engine::Collider& other) {
 void Listener::OnCollision(const engine::Collision& collision) {
     lastCollision = collision;
     static const char* const kNames[] = {"hit-enter", "hit-stay", "hit-exit"};
-    Note(kNames[static_cast<int>(collision.phase)], *collision.collider);
+    Note(kNames[static_cast<int>(collision.phase)], *collision.collider, collision.own);
 }
 
 int Record::Count(const std::string& what) const {

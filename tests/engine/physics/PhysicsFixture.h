@@ -20,9 +20,10 @@ namespace physics_test {
 
 // One contact callback as a listener heard it.
 struct Heard {
-    std::string what;   // "enter", "stay", "exit", "hit-enter", "hit-stay", "hit-exit"
-    std::string other;  // the other collider's node
-    long step;          // the fixed step it came in, counted from 1
+    std::string what;                       // "enter", "stay", "exit", "hit-enter", "hit-stay", "hit-exit"
+    std::string other;                      // the other collider's node
+    long step;                              // the fixed step it came in, counted from 1
+    const engine::Collider* own = nullptr;  // the listener's side of a trigger contact
 };
 
 // What a listener heard; kept apart from it so that a test can read it after the listener is gone.
@@ -41,10 +42,12 @@ struct Listener : engine::LogicComponent {
     engine::Collision& lastCollision = record->lastCollision;
     std::function<void(const Heard&)> react;
 
-    void Note(std::string what, engine::Collider& other);
-    void OnContactEnter(engine::Collider& other) override { Note("enter", other); }
-    void OnContactStay(engine::Collider& other) override { Note("stay", other); }
-    void OnContactExit(engine::Collider& other) override { Note("exit", other); }
+    void Note(std::string what, engine::Collider& other, const engine::Collider* own = nullptr);
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override {
+        Note("enter", other, &own);
+    }
+    void OnContactStay(engine::Collider& own, engine::Collider& other) override { Note("stay", other, &own); }
+    void OnContactExit(engine::Collider& own, engine::Collider& other) override { Note("exit", other, &own); }
     void OnCollision(const engine::Collision& collision) override;
 
     int Count(const std::string& what) const { return record->Count(what); }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "PhysicsFixture.h"
 
 using engine::BoxCollider;
@@ -148,6 +152,81 @@ TEST_F(TriggerContactTest, ATriggerOnABodyIgnoresThatBodysOwnShapes) {
 
     EXPECT_TRUE(ears.heard.empty());
 }
+
+TEST_F(TriggerContactTest, EachOwnVolumeReportsItsContactApart) {
+    engine::Node& unit = Node("Unit", {0.f, 0.f, 0.f});
+    auto& body = unit.AddComponent<SphereCollider>();
+    body.SetTrigger(true);
+    body.SetRadius(0.5f);
+    auto& range = unit.AddComponent<SphereCollider>();
+    range.SetTrigger(true);
+    range.SetRadius(2.f);
+    auto& ears = unit.AddComponent<Listener>();
+    RigidBody& visitor = KinematicBall("Visitor", {4.f, 0.f, 0.f}, 0.25f);
+    Step(1);
+
+    visitor.GetNode().SetPosition({1.5f, 0.f, 0.f});  // inside the range only
+    Step(1);
+    visitor.GetNode().SetPosition({0.5f, 0.f, 0.f});  // inside both
+    Step(1);
+    visitor.GetNode().SetPosition({4.f, 0.f, 0.f});  // out of both
+    Step(1);
+
+    std::vector<std::pair<std::string, const engine::Collider*>> heard;
+    for (const Heard& h : ears.heard) {
+        EXPECT_EQ(h.other, "Visitor");
+        heard.emplace_back(h.what, h.own);
+    }
+    using Call = std::pair<std::string, const engine::Collider*>;
+    EXPECT_EQ(heard, (std::vector<Call>{{"enter", &range},  // step 2
+                                        {"enter", &body},
+                                        {"stay", &range},  // step 3
+                                        {"exit", &body},
+                                        {"exit", &range}}));
+}
+
+// A collider with no body on a node that code moves: static until then, moving from its first move
+// after a step on, so that static colliders and trigger volumes hear it.
+struct MovedByCode {
+    const char* name;
+    bool movingIsTrigger;
+    bool standingIsTrigger;
+    bool viaParent;  // the collider sits on a child of the node that is moved
+};
+
+class MovedByCodeTest : public TriggerContactTest, public ::testing::WithParamInterface<MovedByCode> {};
+
+TEST_P(MovedByCodeTest, PairsWithWhatStandsStill) {
+    const MovedByCode& c = GetParam();
+    auto& standing = StaticBox("Standing", {0.f, 0.f, 0.f}, glm::vec3(2.f));
+    standing.SetTrigger(c.standingIsTrigger);
+    auto& standingEars = standing.GetNode().AddComponent<Listener>();
+    engine::Node& mover = Node("Mover", {5.f, 0.f, 0.f});
+    engine::Node& holder = c.viaParent ? mover.CreateChild("Hand") : mover;
+    auto& shape = holder.AddComponent<SphereCollider>();
+    shape.SetTrigger(c.movingIsTrigger);
+    auto& moverEars = holder.AddComponent<Listener>();
+    mover.AddComponent<Mover>().move = [](engine::Node& n) {
+        n.SetPosition(n.Position() - glm::vec3(1.f, 0, 0));
+    };
+
+    Step(8);  // centres 4, 3 ... -3: in while |x| < 1.5, from step 4 to step 6
+
+    EXPECT_EQ(standingEars.Count("enter"), 1);
+    EXPECT_EQ(standingEars.FirstStep("enter"), 4);
+    EXPECT_EQ(standingEars.Count("exit"), 1);
+    EXPECT_EQ(standingEars.FirstStep("exit"), 7);
+    EXPECT_EQ(moverEars.Count("enter"), 1);
+    EXPECT_EQ(moverEars.heard.front().other, "Standing");
+    EXPECT_EQ(moverEars.heard.front().own, &shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovedByCodeTest,
+                         ::testing::Values(MovedByCode{"SolidIntoTrigger", false, true, false},
+                                           MovedByCode{"TriggerOverSolid", true, false, false},
+                                           MovedByCode{"TriggerIntoTrigger", true, true, false},
+                                           MovedByCode{"ChildOfAMovedNode", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test
