@@ -1,5 +1,7 @@
 #include "engine/navigation/NavMeshSurface.h"
 
+#include <chrono>
+#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
@@ -26,11 +28,18 @@ void NavMeshSurface::Describe(TypeInfo<NavMeshSurface>& t) {
         .Field("_agentClimb", &NavMeshSurface::_agentClimb)
         .Field("_agentSlope", &NavMeshSurface::_agentSlope)
         .Field("_cellSize", &NavMeshSurface::_cellSize)
-        .Field("_minRegionArea", &NavMeshSurface::_minRegionArea);
+        .Field("_minRegionArea", &NavMeshSurface::_minRegionArea)
+        .Field("_buildOnStart", &NavMeshSurface::_buildOnStart);
 }
 
 void NavMeshSurface::OnActivate() {
     GetWorld().Service<NavigationWorld>().Add(*this);
+}
+
+void NavMeshSurface::Start() {
+    if (_buildOnStart) {
+        BuildNavMesh();  // a failure is logged with its reason
+    }
 }
 
 int NavMeshSurface::PolygonCount() const {
@@ -73,6 +82,7 @@ static NavMeshGeometry GatherSources(const NavMeshSurface& surface, CollectObjec
 }
 
 NavMeshBuildResult NavMeshSurface::BuildNavMesh() {
+    const auto started = std::chrono::steady_clock::now();
     if (std::string wrong = CheckSettings(); !wrong.empty()) {
         return Fail(std::move(wrong));
     }
@@ -96,7 +106,16 @@ NavMeshBuildResult NavMeshSurface::BuildNavMesh() {
     std::unique_ptr<NavCrowd> old = std::move(_crowd);
     _crowd = std::make_unique<NavCrowd>(std::move(build.mesh), build.polygonCount);
     GetWorld().Service<NavigationWorld>().Rebuilt(*this, old.get());
+    LogBuilt(build.polygonCount, used, std::chrono::steady_clock::now() - started);
     return {true, {}, build.polygonCount};
+}
+
+void NavMeshSurface::LogBuilt(int polygons, int sources, std::chrono::steady_clock::duration took) const {
+    char milliseconds[32];
+    std::snprintf(milliseconds, sizeof milliseconds, "%.1f",
+                  std::chrono::duration<double, std::milli>(took).count());
+    Log("NavMeshSurface on '" + GetNode().Name() + "': built " + std::to_string(polygons) +
+        " polygons from " + std::to_string(sources) + " colliders in " + milliseconds + " ms");
 }
 
 void NavMeshSurface::RemoveData() {

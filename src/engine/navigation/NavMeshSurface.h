@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,16 @@ struct NavMeshBuildResult {
 };
 
 // A navigation surface, built at run time from the colliders of the nodes marked with
-// `NavMeshSource`: the ground agents walk on, kept clear of walls by the agent radius. Nothing is
-// built until `BuildNavMesh` is called; a level builds its own when it is made, and builds again
-// when its ground changes. Agents move on it only while the surface is active.
+// `NavMeshSource`: the ground agents walk on, kept clear of walls by the agent radius. It is built by
+// `BuildNavMesh`, or by itself once at its start when `_buildOnStart` is set: after the scene's
+// injection and before any other component of its start starts, so agents made at injection join it and
+// every Start finds it built. Calling `BuildNavMesh` again rebuilds it when the ground changes (a base
+// that grows). Agents move on it only while the surface is active. Each build logs its time.
 class NavMeshSurface final : public LogicComponent {
 public:
+    // Its start runs before the others of the same frame: theirs may send agents walking.
+    static constexpr int kExecutionOrder = -10000;
+
     NavMeshSurface();
     ~NavMeshSurface() override;
 
@@ -60,9 +66,12 @@ public:
     void SetAgentSlope(float degrees) { _agentSlope = degrees; }
     float CellSize() const { return _cellSize; }  // m; 0 picks a third of the agent radius
     void SetCellSize(float size) { _cellSize = size; }
+    bool BuildsOnStart() const { return _buildOnStart; }
+    void SetBuildOnStart(bool build) { _buildOnStart = build; }
 
     // ---- Engine callbacks ----------------------------------------------------------
     void OnActivate() override;
+    void Start() override;
 
 private:
     friend struct ContentAccess;
@@ -70,6 +79,7 @@ private:
     static void Describe(TypeInfo<NavMeshSurface>& t);
 
     NavMeshBuildResult Fail(std::string reason) const;
+    void LogBuilt(int polygons, int sources, std::chrono::steady_clock::duration took) const;
     std::string CheckSettings() const;
 
     CollectObjects _collectObjects = CollectObjects::All;
@@ -79,6 +89,7 @@ private:
     float _agentSlope = 45.f;
     float _cellSize = 0.f;
     float _minRegionArea = 2.f;
+    bool _buildOnStart = false;
 
     std::unique_ptr<NavCrowd> _crowd;
 };

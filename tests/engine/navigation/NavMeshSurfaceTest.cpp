@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "NavigationFixture.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/MathUtils.h"
+#include "engine/di/Installer.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -13,6 +16,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/SceneManager.h"
 
 namespace navigation_test {
 namespace {
@@ -186,6 +190,115 @@ TEST_F(SurfaceTest, LoadsFromContent) {
     ASSERT_TRUE(cow.SetDestination({4.f, 0.f, 0.f}));
     StepSeconds(6.0);
     EXPECT_NEAR(cow.GetNode().Position().x, 2.5f, 0.3f) << "stops its stopping distance short";
+}
+
+TEST_F(SurfaceTest, ARebuildAfterTheGroundGrowsLetsAnAgentReachTheNewGround) {
+    Floor({0.f, 0.f, 0.f}, {10.f, 1.f, 10.f});
+    Build();
+    engine::NavMeshAgent& walker = Agent("Walker", {-3.f, 0.f, 0.f});
+    const glm::vec3 annex(12.f, 0.f, 0.f);
+    {
+        engine::LogCapture quiet;
+        ASSERT_FALSE(walker.SetDestination(annex) && !walker.IsPathPartial()) << "nothing is there yet";
+    }
+
+    Floor({10.f, 0.f, 0.f}, {10.f, 1.f, 10.f});  // the ground grows by a second square along x
+    engine::LogCapture log;
+    Build();
+    ASSERT_TRUE(walker.SetDestination(annex));
+    StepSeconds(6.0);
+
+    EXPECT_LT(glm::distance(walker.GetNode().Position(), annex), 0.3f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "NavMeshSurface on 'Level': built"));
+}
+
+// ---- Building when the scene starts ---------------------------------------------------------
+
+// Binds the scene's surface, for whoever places things on it.
+struct PastureInstaller : engine::di::SceneInstaller {
+    void InstallBindings(engine::di::Container& container) override {
+        container.BindInstance(*GetScene().FindComponent<engine::NavMeshSurface>());
+    }
+};
+
+// Makes a cow with a detection volume as the scene is injected, the way a spawner set up at injection
+// would, while the surface it is given is not built yet.
+struct CowSpawner : engine::LogicComponent {
+    static void Describe(engine::TypeInfo<CowSpawner>& t) { t.Inject(&CowSpawner::Construct); }
+    void Construct(engine::NavMeshSurface& surface) {
+        builtBefore = surface.HasData();
+        engine::Node& cow = GetScene().CreateNode("Cow");
+        cow.SetPosition({-4.f, 0.f, 0.f});
+        auto& range = cow.AddComponent<engine::SphereCollider>();
+        range.SetTrigger(true);
+        cow.AddComponent<engine::NavMeshAgent>();
+    }
+    bool builtBefore = true;
+};
+
+// Sends every agent across the pasture at its start; it comes before the surface in the scene.
+struct Herder : engine::LogicComponent {
+    void Start() override {
+        std::vector<engine::NavMeshAgent*> agents;
+        GetWorld().FindComponents(agents);
+        for (engine::NavMeshAgent* agent : agents) {
+            sent += agent->SetDestination({4.f, 0.f, 0.f}) ? 1 : 0;
+        }
+    }
+    int sent = 0;
+};
+
+// Counts what enters its trigger volume.
+struct Gate : engine::LogicComponent {
+    void OnContactEnter(engine::Collider&, engine::Collider& other) override {
+        entered.push_back(other.GetNode().Name());
+    }
+    std::vector<std::string> entered;
+};
+
+const engine::ComponentRegistration<PastureInstaller> kPastureInstaller("NavTest.PastureInstaller");
+const engine::ComponentRegistration<CowSpawner> kCowSpawner("NavTest.CowSpawner");
+const engine::ComponentRegistration<Herder> kHerder("NavTest.Herder");
+const engine::ComponentRegistration<Gate> kGate("NavTest.Gate");
+
+TEST(BuildOnStartTest, AnAgentMadeAtInjectionWalksOnTheSurfaceBuiltAtTheStart) {
+    engine::RegisterPhysicsTypes();
+    engine::RegisterNavigationTypes();
+    content_test::TempAssets assets;
+    assets.Write("Pasture", R"({"kind": "scene", "nodes": [
+        {"name": "Herder", "components": [{"type": "NavTest.Herder"}]},
+        {"name": "Spawner", "components": [{"type": "NavTest.PastureInstaller"}, {"type": "NavTest.CowSpawner"}]},
+        {"name": "Gate", "position": [4, 0, 0], "components": [
+            {"type": "BoxCollider", "_isTrigger": true}, {"type": "NavTest.Gate"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"type": "NavMeshSource", "_walkable": true},
+            {"type": "BoxCollider", "_size": [12, 1, 12]},
+            {"type": "NavMeshSurface", "_collectObjects": "Children", "_buildOnStart": true}]}]})");
+    engine::testing::TestWorld test;
+    auto& scenes = test.GetWorld().Service<engine::SceneManager>();
+    scenes.Register(2, "Pasture");
+    engine::LogCapture log;
+    scenes.LoadScene(2);
+    test.Step(2);  // loaded and injected, then started
+
+    engine::Scene& pasture = *scenes.FindScene(2);
+    auto& surface = *pasture.FindRoot("Ground")->GetComponent<engine::NavMeshSurface>();
+    EXPECT_TRUE(surface.BuildsOnStart());
+    EXPECT_FALSE(pasture.FindRoot("Spawner")->GetComponent<CowSpawner>()->builtBefore);
+    EXPECT_TRUE(surface.HasData());
+    EXPECT_EQ(pasture.FindRoot("Herder")->GetComponent<Herder>()->sent, 1) << "on the surface at every Start";
+    test.StepSeconds(4.0);
+
+    EXPECT_LT(glm::distance(pasture.FindRoot("Cow")->Position(), glm::vec3(4.f, 0.f, 0.f)), 0.3f);
+    EXPECT_EQ(pasture.FindRoot("Gate")->GetComponent<Gate>()->entered, std::vector<std::string>{"Cow"})
+        << "a volume the agent moves, without a body, is heard by a trigger that stands still";
+    int builds = 0;
+    for (const auto& line : log.Lines()) {
+        builds += line.level == engine::LogLevel::Info &&
+                  line.text.find("'Ground': built") != std::string::npos &&
+                  line.text.find(" ms") != std::string::npos;
+    }
+    EXPECT_EQ(builds, 1);
 }
 
 }  // namespace
