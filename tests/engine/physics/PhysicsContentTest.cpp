@@ -109,6 +109,7 @@ TEST_F(PhysicsContentTest, ASceneAppliesTheLayerMatrixItsAssetNames) {
 }
 
 struct BadLayers {
+    const char* name;
     const char* fields;
     const char* pointer;
     const char* says;
@@ -128,13 +129,15 @@ TEST_P(BadLayersTest, IsRefusedWithWhereAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadLayersTest,
-    ::testing::Values(BadLayers{R"({"names": {"40": "Far"}})", "/names/40", "a layer in [0, 31]"},
-                      BadLayers{R"({"names": {"1": "A", "2": "A"}})", "/names/2", "unique layer name"},
-                      BadLayers{R"({"names": {"1": ""}})", "/names/1", "a name for layer 1"},
-                      BadLayers{R"({"names": {"1": "A"}, "ignore": [["A", "B"]]})", "/ignore/0/1",
-                                "a layer named in \"names\", got \"B\""},
-                      BadLayers{R"({"names": {"1": "A"}, "ignore": [["A"]]})", "/ignore/0",
-                                "two layer names, got 1"}));
+    ::testing::Values(
+        BadLayers{"LayerOutOfRange", R"({"names": {"40": "Far"}})", "/names/40", "a layer in [0, 31]"},
+        BadLayers{"NameTwice", R"({"names": {"1": "A", "2": "A"}})", "/names/2", "unique layer name"},
+        BadLayers{"EmptyName", R"({"names": {"1": ""}})", "/names/1", "a name for layer 1"},
+        BadLayers{"UnknownName", R"({"names": {"1": "A"}, "ignore": [["A", "B"]]})", "/ignore/0/1",
+                  "a layer named in \"names\", got \"B\""},
+        BadLayers{"NotAPair", R"({"names": {"1": "A"}, "ignore": [["A"]]})", "/ignore/0",
+                  "two layer names, got 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test
