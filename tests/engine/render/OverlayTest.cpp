@@ -1,3 +1,4 @@
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -158,16 +159,13 @@ TEST_F(OverlayTest, AHigherSortingOrderIsDrawnOverALowerOne) {
 void WriteQuadrants(const std::filesystem::path& file) {
     engine::RgbaImage quadrants;
     quadrants.width = quadrants.height = 8;
+    using Pixel = std::array<std::uint8_t, 4>;
+    constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+        kClear{255, 255, 255, 0};
     for (int row = 0; row < 8; ++row) {  // top row first, as files keep them
         for (int column = 0; column < 8; ++column) {
-            const bool top = row < 4;
-            const bool left = column < 4;
-            const std::initializer_list<std::uint8_t> pixel =
-                top ? (left ? std::initializer_list<std::uint8_t>{255, 0, 0, 255}
-                            : std::initializer_list<std::uint8_t>{0, 255, 0, 255})
-                    : (left ? std::initializer_list<std::uint8_t>{0, 0, 255, 255}
-                            : std::initializer_list<std::uint8_t>{255, 255, 255, 0});
-            quadrants.rgba.insert(quadrants.rgba.end(), pixel);
+            const Pixel& pixel = row < 4 ? (column < 4 ? kRed : kGreen) : (column < 4 ? kBlue : kClear);
+            quadrants.rgba.insert(quadrants.rgba.end(), pixel.begin(), pixel.end());
         }
     }
     std::filesystem::create_directories(file.parent_path());
