@@ -7,12 +7,14 @@
 
 #include "engine/content/AssetLoader.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/content/ResourcePath.h"
 
 namespace engine {
 
 // A shared, read-only data asset named by resource path. In content: {"asset": "Stats/Main"}, or null
-// for none. Reading the reference loads the asset (once, through the cache), so a broken asset is
-// refused together with the file that refers to it.
+// for none. Reading the reference loads the asset (once, through the cache). An asset that is missing
+// or broken fails the reference as a value naming nothing usable, with the asset's own error: a scene
+// or template lets the field go, a data asset (or a save record) is refused with it.
 template <class T>
 class AssetRef {
 public:
@@ -53,9 +55,13 @@ struct FieldCodec<AssetRef<T>> {
             return context.Expect(R"(an asset reference {"asset": "<resource path>"} or null)", value);
         }
         ReadContext::Scope scope(context, "asset");
-        auto loaded = AssetRef<T>::Load(value.at("asset").get<std::string>());
+        const std::string& path = value.at("asset").get_ref<const std::string&>();
+        if (auto file = ResourceFile(path); !file) {
+            return context.Fail(file.Error().message + ", got \"" + path + "\"");
+        }
+        auto loaded = AssetRef<T>::Load(path);
         if (!loaded) {
-            return context.Fail("expected a loadable asset, but " + loaded.Error().ToString());
+            return context.FailUnknownValue("expected a loadable asset, but " + loaded.Error().ToString());
         }
         out = std::move(loaded.Value());
         return true;

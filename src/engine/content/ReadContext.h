@@ -66,9 +66,11 @@ public:
 
     // ---- Outcome -------------------------------------------------------------------
     bool Fail(std::string message);  // keeps the first failure; returns false
-    // Fails for a value of the right kind that names nothing known (an enumeration name or number
-    // no value has): a file written for a newer or older game, or a typing slip. Where the reader
-    // named a subject, the field holding it may be let go instead (`ForgiveUnknownValue`).
+    // Fails for a value of the right kind that names nothing usable: an enumeration name or number no
+    // value has, a template with no file, a data asset that is missing or broken, a call's target that
+    // is not there. A file written for a newer or older game, a typing slip or one broken file
+    // elsewhere. Where the reader named a subject, the field holding it may be let go instead
+    // (`ForgiveUnknownValue`).
     bool FailUnknownValue(std::string message);
     bool Expect(std::string_view expected,
                 const nlohmann::json& got);     // Fail("expected X, got <kind of got>")
@@ -78,7 +80,7 @@ public:
 
     // ---- Fields that keep their default -------------------------------------------
     // While it lives, fields are read for `subject` ("Collectable on node 'Game/Pile/Drop0'"), and a
-    // field whose value names nothing known keeps its default rather than refusing the file.
+    // field whose value names nothing usable keeps its default rather than refusing the file.
     class Subject {
     public:
         Subject(ReadContext& context, std::string subject)
@@ -93,7 +95,7 @@ public:
         ReadContext& _context;
         std::string _saved;
     };
-    // After `field` refused its value: when that was only a value naming nothing known and a subject
+    // After `field` refused its value: when that was only a value naming nothing usable and a subject
     // is named, logs an error naming the subject and the field, clears the failure and returns true
     // (the field keeps what it had); otherwise changes nothing and returns false.
     bool ForgiveUnknownValue(std::string_view field);

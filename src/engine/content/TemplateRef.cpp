@@ -23,7 +23,8 @@ bool ReadTemplateRef(const nlohmann::json& value, TemplateRef& out, ReadContext&
     }
     std::error_code status;
     if (!std::filesystem::is_regular_file(file.Value(), status)) {
-        return context.Fail("expected an existing template, there is no file " + file.Value().string());
+        return context.FailUnknownValue("expected an existing template, there is no file " +
+                                        file.Value().string());
     }
     out = TemplateRef(path);
     return true;

@@ -10,7 +10,8 @@ namespace engine {
 
 // Names a template (a reusable node tree) by resource path, for `Instantiate`. In content:
 // {"template": "Characters/Peasant"}, or null for none. Reading one checks that the file exists; the
-// template itself is parsed on its first instantiation.
+// template itself is parsed on its first instantiation, which is where a broken one is reported (a
+// template may name itself, and many named ones are never made in a run).
 class TemplateRef {
 public:
     TemplateRef() = default;

@@ -6,6 +6,7 @@
 
 #include "AnimatorFixture.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtils.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -179,16 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
             "/fields/layers/0/states/0/tracks/0/property", "Position, Rotation, Scale"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AnimatorTest, ASceneNamingABrokenControllerIsRefused) {
+TEST_F(AnimatorTest, ASceneNamingABrokenControllerLoadsWithoutItAndSaysWhy) {
     assets.Write("Anim/Broken",
                  R"({"kind": "asset", "type": "AnimatorController", "fields": {"layers": []}})");
     assets.Write("Level", R"({"kind": "scene", "nodes": [{"name": "Cube", "components": [
         {"type": "Animator", "_controller": {"asset": "Anim/Broken"}}]}]})");
+    engine::LogCapture log;
+    engine::SetLogToStderr(false);
     const auto loaded = engine::LoadScene("Level", test.GetScene());
-    ASSERT_FALSE(loaded);
-    EXPECT_NE(loaded.Error().ToString().find("at least one layer"), std::string::npos)
-        << loaded.Error().ToString();
-    EXPECT_EQ(test.GetScene().RootCount(), 0u);
+    engine::SetLogToStderr(true);
+    ASSERT_TRUE(loaded) << loaded.Error().ToString();
+    const engine::Node* cube = test.GetScene().FindRoot("Cube");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_FALSE(cube->GetComponent<engine::Animator>()->Controller());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "field _controller"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "at least one layer"));
 }
 
 }  // namespace

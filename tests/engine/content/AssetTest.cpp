@@ -20,6 +20,15 @@ struct Chain {
     }
 };
 
+// A component that names a chain, and a number read after it.
+struct ChainUser : engine::Component {
+    engine::AssetRef<Chain> chain;
+    int after = 0;
+    static void Describe(engine::TypeInfo<ChainUser>& t) {
+        t.Field("chain", &ChainUser::chain).Field("after", &ChainUser::after);
+    }
+};
+
 std::string ChainFile(int value, const std::string& next) {
     return R"({"kind": "asset", "type": "Chain", "fields": {"value": )" + std::to_string(value) +
            (next.empty() ? "" : R"(, "next": {"asset": ")" + next + "\"}") + "}}";
@@ -30,6 +39,7 @@ protected:
     Assets() {
         RegisterTypes();
         engine::RegisterAssetType<Chain>("Chain");
+        engine::RegisterComponentType<ChainUser>("AssetTest.ChainUser");
         assets.Write("Data/Settings",
                      R"({"kind": "asset", "type": "Settings", "fields": {"speed": 4, "levels": [3]}})");
     }
@@ -80,6 +90,35 @@ TEST_F(Assets, AssetsNamingEachOtherInACycleAreRefused) {
     auto chain = engine::LoadAsset<Chain>("Chain/D");
     ASSERT_TRUE(chain) << chain.Error().ToString();
     EXPECT_EQ(chain.Value()->next->value, 3);
+}
+
+// An asset is shared whole or not at all; the scene that names it loses only the field naming it.
+TEST_F(Assets, AnAssetNamingABrokenOneIsRefusedAndTheSceneNamingItKeepsTheRest) {
+    assets.Write("Chain/Top", ChainFile(1, "Chain/Middle"));
+    assets.Write("Chain/Middle", ChainFile(2, "Chain/Bottom"));
+    const std::string bottom = assets.Write("Chain/Bottom", R"({"kind": "asset", "type": "Chain",
+        "fields": {"value": "three"}})");
+    const std::string scene = assets.Write("Scene", R"({"kind": "scene", "nodes": [{"name": "User",
+        "components": [{"type": "AssetTest.ChainUser", "chain": {"asset": "Chain/Top"}, "after": 5}]}]})");
+
+    auto middle = engine::LoadAsset<Chain>("Chain/Middle");
+    ASSERT_FALSE(middle);
+    EXPECT_EQ(middle.Error().pointer, "/fields/next/asset");
+    EXPECT_THAT(middle.Error().message, HasSubstr(bottom + ": /fields/value: expected an integer"));
+
+    TestWorld world;
+    QuietLog log;
+    auto loaded = engine::LoadScene("Scene", world.GetScene());
+    ASSERT_TRUE(loaded) << loaded.Error().ToString();
+    const ChainUser& user = *world.GetScene().RootAt(0).GetComponent<ChainUser>();
+    EXPECT_FALSE(user.chain);
+    EXPECT_EQ(user.after, 5);
+    EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error, scene +
+                                                                  ": /nodes/0/components/0/chain/asset: "
+                                                                  "AssetTest.ChainUser on node 'User', "
+                                                                  "field chain: expected a loadable asset"));
+    EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error, bottom + ": /fields/value"))
+        << "the reason is the innermost file's";
 }
 
 TEST_F(Assets, AnUnregisteredTypeOrAFileOfAnotherTypeIsRefused) {

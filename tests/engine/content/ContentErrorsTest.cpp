@@ -98,12 +98,13 @@ const std::vector<BadFile>& BadFiles() {
          R"(expected a rotation as [x, y, z, w] or {"euler": [x, y, z]} in degrees, got an array)"},
         {"BadVectorElement", Loader::Scene, Scene(R"({"position": [0, "up", 0]})"), "/nodes/0/position/1",
          "expected a number, got a string"},
-        {"TemplateRefToNoFile", Loader::Scene,
-         SecondNodeComponent("Holder", R"("_spawn": {"template": "Nowhere"})"),
-         "/nodes/1/components/0/_spawn/template", "expected an existing template, there is no file"},
-        {"AssetRefToBrokenAsset", Loader::Scene,
-         SecondNodeComponent("Holder", R"("_settings": {"asset": "Data/Broken"})"),
-         "/nodes/1/components/0/_settings/asset", "expected a loadable asset, but "},
+        {"TemplateRefNotAnObject", Loader::Scene, SecondNodeComponent("Holder", R"("_spawn": "Prefab")"),
+         "/nodes/1/components/0/_spawn", R"(expected a template reference {"template": "<resource path>"})"},
+        {"AssetRefWithANumber", Loader::Scene, SecondNodeComponent("Holder", R"("_settings": {"asset": 3})"),
+         "/nodes/1/components/0/_settings", R"(expected an asset reference {"asset": "<resource path>"})"},
+        {"AssetRefClimbingOut", Loader::Scene,
+         SecondNodeComponent("Holder", R"("_settings": {"asset": "../Data/Settings"})"),
+         "/nodes/1/components/0/_settings/asset", "expected a resource path inside the assets root"},
         {"TooDeep", Loader::Scene, Chain(300), ChainPointer(256), "expected at most 256 levels of nodes"},
         {"TemplateWithoutRoot", Loader::Template, R"({"kind": "template"})", "/root",
          "expected the template's root node, got nothing"},
@@ -148,8 +149,6 @@ std::optional<engine::ContentError> Load(const BadFile& file, engine::Scene& sce
 TEST(ContentErrors, BadFilesAreRefusedWithFilePointerAndExpectationAndLeaveTheSceneEmpty) {
     RegisterTypes();
     TempAssets assets;
-    const std::string broken =
-        assets.Write("Data/Broken", R"({"kind": "asset", "type": "Settings", "fields": {"speed": "fast"}})");
     QuietLog log;
     for (const BadFile& file : BadFiles()) {
         SCOPED_TRACE(file.name);
@@ -165,57 +164,69 @@ TEST(ContentErrors, BadFilesAreRefusedWithFilePointerAndExpectationAndLeaveTheSc
     }
 }
 
-TEST(ContentErrors, AnEnumValueNamingNothingInANodesFieldIsAnErrorAndTheRestLoads) {
+// A value of the right kind naming nothing usable costs a scene or a template that one field only.
+TEST(ContentErrors, AFieldNamingNothingUsableIsAnErrorAndTheRestLoads) {
     RegisterTypes();
     TempAssets assets;
+    const std::string broken =
+        assets.Write("Data/Broken", R"({"kind": "asset", "type": "Settings", "fields": {"speed": "fast"}})");
     struct Case {
-        const char* value;
-        const char* got;
+        std::string type;
+        std::string field;
+        std::string value;
+        std::string at;      // the pointer from the field to the value at fault
+        std::string reason;  // what the error says after the field's name
     };
-    for (const Case& c : {Case{R"("Salty")", R"(got "Salty")"}, Case{"5", "got 5"}}) {
+    const std::string flavours = "expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, ";
+    const std::vector<Case> cases = {
+        {"Counter", "flavour", R"("Salty")", "", flavours + R"(got "Salty")"},
+        {"Counter", "flavour", "5", "", flavours + "got 5"},
+        {"Holder", "_spawn", R"({"template": "Nowhere"})", "/template",
+         "expected an existing template, there is no file " + (assets.Root() / "Nowhere.json").string()},
+        {"Holder", "_settings", R"({"asset": "Data/Nowhere"})", "/asset",
+         "expected a loadable asset, but " + (assets.Root() / "Data/Nowhere.json").string() +
+             ": expected a file, there is none"},
+        {"Holder", "_settings", R"({"asset": "Data/Broken"})", "/asset",
+         "expected a loadable asset, but " + broken + ": /fields/speed: expected a number, got a string"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const std::string node = R"({"name": "B", "components": [{"type": "Counter", "flavour": )" +
-                                 std::string(c.value) + R"(, "small": 7}]})";
+        const std::string after = c.type == "Counter" ? R"("small": 7)" : R"("_target": {"ref": "b"})";
+        const std::string node = R"({"id": "b", "name": "B", "components": [{"type": ")" + c.type +
+                                 R"(", ")" + c.field + R"(": )" + c.value + ", " + after +
+                                 R"(}, {"type": "Doubler", "base": 4}]})";
         const std::string scene =
             assets.Write("Level", Scene(R"({"name": "Root", "children": [)" + node + R"(]}, {"name": "C"})"));
         const std::string prefab = assets.Write("Prefab", R"({"kind": "template", "root": )" + node + "}");
         engine::testing::TestWorld world;
         QuietLog log;
-        ASSERT_TRUE(engine::LoadScene("Level", world.GetScene()));
+        auto loaded = engine::LoadScene("Level", world.GetScene());
+        ASSERT_TRUE(loaded) << loaded.Error().ToString();
         auto made = engine::Instantiate("Prefab", world.GetScene());
-        ASSERT_TRUE(made);
+        ASSERT_TRUE(made) << made.Error().ToString();
 
-        EXPECT_TRUE(
-            log.capture.Contains(engine::LogLevel::Error,
-                                 scene +
-                                     ": /nodes/0/children/0/components/0/flavour: Counter on node 'Root/B', "
-                                     "field flavour: expected one of content_test::Flavour (Sweet, Sour, "
-                                     "Bitter) or its value, " +
-                                     std::string(c.got) + "; the field keeps its default"));
+        const std::string pointer = "/components/0/" + c.field + c.at;
         EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error,
-                                         prefab + ": /root/components/0/flavour: Counter on node 'B'"));
+                                         scene + ": /nodes/0/children/0" + pointer + ": " + c.type +
+                                             " on node 'Root/B', field " + c.field + ": " + c.reason +
+                                             "; the field keeps its default"));
+        EXPECT_TRUE(log.capture.Contains(engine::LogLevel::Error,
+                                         prefab + ": /root" + pointer + ": " + c.type + " on node 'B'"));
         for (engine::Node* b : {world.GetScene().Find("Root/B"), made.Value()}) {
             ASSERT_NE(b, nullptr);
-            const Counter& counter = *b->GetComponent<Counter>();
-            EXPECT_EQ(counter.flavour, Flavour::Sweet);
-            EXPECT_EQ(counter.small, 7) << "the fields after it are read";
+            if (const Counter* counter = b->GetComponent<Counter>()) {
+                EXPECT_EQ(counter->flavour, Flavour::Sweet);
+                EXPECT_EQ(counter->small, 7) << "the fields after it are read";
+            }
+            if (const Holder* holder = b->GetComponent<Holder>()) {
+                EXPECT_FALSE(holder->spawn);
+                EXPECT_FALSE(holder->settings);
+                EXPECT_EQ(holder->target.Get(), b) << "the fields after it are read";
+            }
+            EXPECT_EQ(b->GetComponent<Doubler>()->base, 4) << "and the components after it";
         }
-        EXPECT_NE(world.GetScene().FindRoot("C"), nullptr) << "and so are the nodes after it";
+        EXPECT_NE(world.GetScene().FindRoot("C"), nullptr) << "and the nodes after it";
     }
-}
-
-TEST(ContentErrors, AReferenceIntoABrokenAssetCarriesTheAssetsOwnError) {
-    RegisterTypes();
-    TempAssets assets;
-    const std::string asset =
-        assets.Write("Data/Broken", R"({"kind": "asset", "type": "Settings", "fields": {"speed": "fast"}})");
-    assets.Write("Level",
-                 Scene(R"({"components": [{"type": "Holder", "_settings": {"asset": "Data/Broken"}}]})"));
-    engine::testing::TestWorld world;
-    auto loaded = engine::LoadScene("Level", world.GetScene());
-    ASSERT_FALSE(loaded);
-    EXPECT_THAT(loaded.Error().message,
-                HasSubstr(asset + ": /fields/speed: expected a number, got a string"));
 }
 
 TEST(ContentErrors, AnInvalidResourcePathIsRefusedBeforeAnyFileIsRead) {
