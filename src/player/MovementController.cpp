@@ -26,7 +26,6 @@ constexpr float kProbeHeight = 3.f;     // m above the character the debug probe
 void MovementController::Construct(GameManager& gameManager, StatManager& statManager) {
     _gameManager = gameManager;
     _statManager = statManager;
-    _saveSystem = gameManager.SaveSystem();
     statManager.OnStatsChanged.Subscribe(this, &MovementController::UpdateStats);
     UpdateStats();
 }
@@ -148,5 +147,6 @@ void MovementController::Describe(engine::TypeInfo<MovementController>& t) {
         .Field("_rotateSpeed", &MovementController::_rotateSpeed)
         .Field("_moveSpeed", &MovementController::_moveSpeed)
         .Field("_virtualJoystick", &MovementController::_virtualJoystick)
+        .Injected("_saveSystem", &MovementController::_saveSystem)
         .Inject(&MovementController::Construct);
 }

@@ -83,5 +83,6 @@ private:
     float _currentVelocity = 0.f;
     bool _canMove = true;
     bool _isTutorialOn = false;  // true: the player may walk
-    Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
+    Ostravine::Lite::Utils::ISaveSystem* _saveSystem =
+        nullptr;  // injected; project scope, outlives the scene
 };

@@ -6,10 +6,6 @@
 #include "framework/save/ISaveSystem.h"
 #include "player/Vampire.h"
 
-void VampireAnimator::Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem) {
-    _saveSystem = &saveSystem;
-}
-
 void VampireAnimator::OnActivate() {
     GameplayEvents::TapToPlayAction.Subscribe(this, &VampireAnimator::StartEventListener);
 }
@@ -55,5 +51,5 @@ void VampireAnimator::SetLayerWeight(float weight) {
 void VampireAnimator::Describe(engine::TypeInfo<VampireAnimator>& t) {
     t.Field("_animatorHelper", &VampireAnimator::_animatorHelper)
         .Field("_vampire", &VampireAnimator::_vampire)
-        .Inject(&VampireAnimator::Construct);
+        .Injected("_saveSystem", &VampireAnimator::_saveSystem);
 }

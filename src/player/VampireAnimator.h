@@ -21,8 +21,6 @@ public:
     static constexpr const char* ANIM_CHARGE = "CHARGE";
     static constexpr const char* LAYER = "Mask";
 
-    void Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem);
-
     void PlayIdle();
     void PlayWalk();
     void PlayDeath();
@@ -44,6 +42,7 @@ private:
 
     engine::Ref<AnimatorHelper> _animatorHelper;
     engine::Ref<Vampire> _vampire;
-    Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;  // project scope: outlives the scene
+    Ostravine::Lite::Utils::ISaveSystem* _saveSystem =
+        nullptr;  // injected; project scope, outlives the scene
     bool _isTutorialOn = false;
 };

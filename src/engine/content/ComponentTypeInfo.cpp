@@ -5,10 +5,29 @@
 
 namespace engine {
 
-void ComponentTypeInfo::Inject(Component& component, const di::Container& container) const {
+namespace {
+
+std::string Requester(const std::string& type, const Component& component) {
+    return type + " on node '" + component.GetNode().Name() + "'";
+}
+
+}  // namespace
+
+void ComponentTypeInfo::InjectFields(Component& component, const di::Container& container) const {
     if (HasInjection()) {
-        RunInjection(component, container, _name + " on node '" + component.GetNode().Name() + "'");
+        RunFieldInjection(component, container, Requester(_name, component));
     }
+}
+
+void ComponentTypeInfo::Construct(Component& component, const di::Container& container) const {
+    if (HasInjection()) {
+        RunConstructs(component, container, Requester(_name, component));
+    }
+}
+
+void ComponentTypeInfo::Inject(Component& component, const di::Container& container) const {
+    InjectFields(component, container);
+    Construct(component, container);
 }
 
 bool ComponentTypeInfo::ReadFields(Component& component, const nlohmann::json& value,

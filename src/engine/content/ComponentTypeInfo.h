@@ -34,11 +34,15 @@ public:
     bool IsLogic() const { return _logic; }               // derives from LogicComponent (has an enabled flag)
 
     // ---- Injection -----------------------------------------------------------------
-    virtual bool HasInjection() const = 0;  // described an `Inject(&T::Construct)`
+    virtual bool HasInjection() const = 0;  // described an injected field or a Construct, at any level
     virtual bool IsRegistry() const = 0;    // injected before the other components of its scene
-    // Calls Construct with instances bound in `container`. Throws di::MissingBinding naming the
-    // component, its node and the missing type. Does nothing for a type without injection.
-    void Inject(Component& component, const di::Container& container) const;
+    // Sets the injected fields to instances bound in `container` and checks that every Construct's
+    // arguments are bound. Throws di::MissingBinding naming the component, its node, the missing type
+    // and the field or parameter. Does nothing for a type without injection.
+    void InjectFields(Component& component, const di::Container& container) const;
+    // Calls every level's Construct, base first, with instances bound in `container`; throws as above.
+    void Construct(Component& component, const di::Container& container) const;
+    void Inject(Component& component, const di::Container& container) const;  // both, in that order
 
     // ---- Fields --------------------------------------------------------------------
     virtual const FieldTable& Fields() const = 0;
@@ -60,8 +64,10 @@ public:
 protected:
     virtual void* Raw(Component& component) const = 0;  // the component as a pointer to its own type
     virtual const void* Raw(const Component& component) const = 0;
-    virtual void RunInjection(Component& component, const di::Container& container,
-                              std::string_view requester) const = 0;
+    virtual void RunFieldInjection(Component& component, const di::Container& container,
+                                   std::string_view requester) const = 0;
+    virtual void RunConstructs(Component& component, const di::Container& container,
+                               std::string_view requester) const = 0;
     bool _logic = false;
 
 private:
@@ -91,9 +97,13 @@ public:
 protected:
     void* Raw(Component& component) const override { return static_cast<T*>(&component); }
     const void* Raw(const Component& component) const override { return static_cast<const T*>(&component); }
-    void RunInjection(Component& component, const di::Container& container,
-                      std::string_view requester) const override {
-        TypeInfoOf<T>().GetInjector()(static_cast<T&>(component), container, requester);
+    void RunFieldInjection(Component& component, const di::Container& container,
+                           std::string_view requester) const override {
+        TypeInfoOf<T>().InjectFields(static_cast<T&>(component), container, requester);
+    }
+    void RunConstructs(Component& component, const di::Container& container,
+                       std::string_view requester) const override {
+        TypeInfoOf<T>().Construct(static_cast<T&>(component), container, requester);
     }
 };
 

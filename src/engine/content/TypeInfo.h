@@ -6,6 +6,8 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/content/FieldTable.h"
@@ -109,11 +111,14 @@ private:
 // ---- Describing a type --------------------------------------------------------------
 
 // What a type's static `Describe(engine::TypeInfo<T>&)` fills in: its editable fields, the base whose
-// fields it shares, and for components the `Construct` method injection calls.
+// fields it shares, and for components the operations calls wired in content may make and what
+// injection gives them: fields set to bound instances and `Construct` methods called with them.
 template <class T>
 class TypeInfo : public FieldTable {
 public:
-    using Injector = std::function<void(T&, const di::Container&, std::string_view requester)>;
+    // Sets one injected field, or calls one level's Construct with bound instances. A Construct step
+    // given a null object only checks that its arguments are bound.
+    using InjectionStep = std::function<void(T* object, const di::Container&, std::string_view requester)>;
 
     // ---- Describing ----------------------------------------------------------------
     template <class U, class V>
@@ -124,11 +129,15 @@ public:
     }
     template <class B>
     requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
-        TypeInfo& Base();  // every field (and the injection) B describes; call it first
+        TypeInfo& Base();  // all B describes; its injected fields and Construct ahead of T's own
+    // This level's injection entry point; arguments are references or pointers to bound types. Every
+    // level of a hierarchy may have its own: each runs, base first, each with its own arguments.
     template <class U, class R, class... Args>
-    requires std::is_base_of_v<U, T> TypeInfo& Inject(
-        R (U::*construct)(Args...));  // arguments are references or pointers to bound types
-    TypeInfo& Registry() {            // injected before every other component of its scene
+    requires std::is_base_of_v<U, T> TypeInfo& Inject(R (U::*construct)(Args...));
+    // A pointer or `Ref` member set to the bound instance of what it points at, before any Construct.
+    template <class U, class V>
+    requires std::is_base_of_v<U, T> TypeInfo& Injected(std::string name, V U::*member);
+    TypeInfo& Registry() {  // injected before every other component of its scene
         _registry = true;
         return *this;
     }
@@ -146,21 +155,36 @@ public:
     const OperationTable& Operations() const { return _operations; }
 
     // ---- Injection -----------------------------------------------------------------
-    bool HasInjection() const { return static_cast<bool>(_injector); }
+    bool HasInjection() const { return !_injectedFields.empty() || !_constructs.empty(); }
     bool IsRegistry() const { return _registry; }
-    const Injector& GetInjector() const { return _injector; }
+    // Sets every injected field, and checks that every argument of every Construct is bound, so that
+    // a component missing anything is left alone before any of its Construct ran. Throws
+    // di::MissingBinding naming the requester, the type and the field or parameter.
+    void InjectFields(T& object, const di::Container& container, std::string_view requester) const;
+    void Construct(T& object, const di::Container& container,
+                   std::string_view requester) const;  // every level's, base first
+    const std::vector<InjectionStep>& InjectedFields() const { return _injectedFields; }
+    const std::vector<InjectionStep>& Constructs() const { return _constructs; }
 
 private:
     // A reference parameter gets the bound instance, a pointer parameter its address; both must be bound.
     template <class Arg>
-    static Arg Resolve(const di::Container& container, std::string_view requester) {
+    static Arg Resolve(const di::Container& container, std::string_view requester, std::string_view need) {
         static_assert(std::is_reference_v<Arg> || std::is_pointer_v<Arg>,
                       "Construct takes its dependencies as references or pointers");
         if constexpr (std::is_reference_v<Arg>) {
-            return container.Resolve<std::remove_cvref_t<Arg>>(requester);
+            return container.Resolve<std::remove_reference_t<Arg>>(requester, need);
         } else {
-            return &container.Resolve<std::remove_cv_t<std::remove_pointer_t<Arg>>>(requester);
+            return &container.Resolve<std::remove_pointer_t<Arg>>(requester, need);
         }
+    }
+    // Calls `construct` with arguments resolved from `container`; with a null object only resolves them.
+    template <class U, class R, class... Args, std::size_t... I>
+    static void CallConstruct(T* object, R (U::*construct)(Args...), const di::Container& container,
+                              std::string_view requester, const std::vector<std::string>& needs,
+                              std::index_sequence<I...>);
+    static std::string ParameterName(std::size_t index, const std::type_info& level) {
+        return "parameter " + std::to_string(index + 1) + " of " + ReadableName(level) + "::Construct";
     }
 
     template <class M, class... P>
@@ -173,7 +197,8 @@ private:
         return *this;
     }
 
-    Injector _injector;
+    std::vector<InjectionStep> _injectedFields;  // base's first
+    std::vector<InjectionStep> _constructs;      // base's first
     bool _registry = false;
     OperationTable _operations;
 };
@@ -191,6 +216,18 @@ const TypeInfo<T>& TypeInfoOf() {
     return info;
 }
 
+// What an injected member of type V points at: `X*` and `Ref<X>` take the bound X.
+template <class V>
+struct InjectedTarget;
+template <class X>
+struct InjectedTarget<X*> {
+    using Type = X;
+};
+template <class X>
+struct InjectedTarget<Ref<X>> {
+    using Type = X;
+};
+
 // ---- Template definitions ----------------------------------------------------------
 
 template <class T>
@@ -204,12 +241,23 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeInfo<T>
     for (std::size_t i = 0; i < base.Operations().Count(); ++i) {
         _operations.Add(base.Operations().SharedAt(i));
     }
-    if (base.HasInjection()) {
-        _injector = [inject = base.GetInjector()](T& object, const di::Container& container,
-                                                  std::string_view requester) {
-            inject(static_cast<B&>(object), container, requester);
+    // Ahead of what T described already, so that the base's injection comes first whatever the order
+    // of the calls in Describe.
+    auto asBase = [](const auto& inject) {
+        return [inject](T* object, const di::Container& container, std::string_view requester) {
+            inject(static_cast<B*>(object), container, requester);
         };
+    };
+    std::vector<InjectionStep> fields;
+    for (const auto& inject : base.InjectedFields()) {
+        fields.push_back(asBase(inject));
     }
+    _injectedFields.insert(_injectedFields.begin(), fields.begin(), fields.end());
+    std::vector<InjectionStep> constructs;
+    for (const auto& inject : base.Constructs()) {
+        constructs.push_back(asBase(inject));
+    }
+    _constructs.insert(_constructs.begin(), constructs.begin(), constructs.end());
     _registry = _registry || base.IsRegistry();
     return *this;
 }
@@ -218,13 +266,59 @@ template <class T>
 template <class U, class R, class... Args>
 requires std::is_base_of_v<U, T> TypeInfo<T>
 &TypeInfo<T>::Inject(R (U::*construct)(Args...)) {
-    _injector = [construct](T& object, const di::Container& container, std::string_view requester) {
-        // Braces resolve the arguments left to right, so the first missing binding is the one reported.
-        std::tuple<Args...> arguments{Resolve<Args>(container, requester)...};
-        std::apply([&](auto&&... each) { (object.*construct)(std::forward<decltype(each)>(each)...); },
-                   arguments);
-    };
+    std::vector<std::string> needs;
+    for (std::size_t i = 0; i < sizeof...(Args); ++i) {
+        needs.push_back(ParameterName(i, typeid(U)));
+    }
+    _constructs.push_back([construct, needs = std::move(needs)](T* object, const di::Container& container,
+                                                                std::string_view requester) {
+        CallConstruct(object, construct, container, requester, needs, std::index_sequence_for<Args...>{});
+    });
     return *this;
+}
+
+template <class T>
+template <class U, class R, class... Args, std::size_t... I>
+void TypeInfo<T>::CallConstruct(T* object, R (U::*construct)(Args...),
+                                [[maybe_unused]] const di::Container& container,
+                                [[maybe_unused]] std::string_view requester,
+                                [[maybe_unused]] const std::vector<std::string>& needs,
+                                std::index_sequence<I...>) {  // unused: a Construct without arguments
+    // Braces resolve the arguments left to right, so the first missing binding is the one reported.
+    std::tuple<Args...> arguments{Resolve<Args>(container, requester, needs[I])...};
+    if (object) {
+        std::apply([&](auto&&... each) { (object->*construct)(std::forward<decltype(each)>(each)...); },
+                   arguments);
+    }
+}
+
+template <class T>
+template <class U, class V>
+requires std::is_base_of_v<U, T> TypeInfo<T>
+&TypeInfo<T>::Injected(std::string name, V U::*member) {
+    using Target = typename InjectedTarget<V>::Type;
+    _injectedFields.push_back([member, need = "field " + std::move(name)](
+                                  T* object, const di::Container& container, std::string_view requester) {
+        static_cast<U&>(*object).*member = &container.Resolve<Target>(requester, need);
+    });
+    return *this;
+}
+
+template <class T>
+void TypeInfo<T>::InjectFields(T& object, const di::Container& container, std::string_view requester) const {
+    for (const InjectionStep& inject : _injectedFields) {
+        inject(&object, container, requester);
+    }
+    for (const InjectionStep& construct : _constructs) {
+        construct(nullptr, container, requester);
+    }
+}
+
+template <class T>
+void TypeInfo<T>::Construct(T& object, const di::Container& container, std::string_view requester) const {
+    for (const InjectionStep& construct : _constructs) {
+        construct(&object, container, requester);
+    }
 }
 
 }  // namespace engine

@@ -37,8 +37,10 @@ const Container::Binding* Container::Find(const std::type_info& type) const {
     return nullptr;
 }
 
-void Container::ThrowMissing(const std::type_info& type, std::string_view requester) const {
-    throw MissingBinding("di: " + std::string(requester) + " needs " + ReadableTypeName(type) +
+void Container::ThrowMissing(const std::type_info& type, std::string_view requester,
+                             std::string_view need) const {
+    const std::string what = need.empty() ? std::string() : " (" + std::string(need) + ")";
+    throw MissingBinding("di: " + std::string(requester) + " needs " + ReadableTypeName(type) + what +
                          ", but no installer bound one (or the bound object was destroyed)");
 }
 

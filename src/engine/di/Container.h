@@ -52,8 +52,10 @@ public:
     // ---- Lookup ----------------------------------------------------------------------
     template <class T>
     T* TryResolve() const;  // null when neither this container nor a parent binds T
+    // Throws MissingBinding naming `requester` and, when given, what it needs the instance for
+    // (`need`: "field _saveSystem", "parameter 2 of UnlockableBase::Construct").
     template <class T>
-    T& Resolve(std::string_view requester) const;  // throws MissingBinding naming `requester`
+    T& Resolve(std::string_view requester, std::string_view need = {}) const;
     template <class T>
     bool HasOwnBinding() const;  // bound here, not counting the parents
 
@@ -76,7 +78,8 @@ private:
 
     void Add(const std::type_info& type, void* instance, std::shared_ptr<const bool> alive);
     const Binding* Find(const std::type_info& type) const;  // own bindings, then the parents
-    [[noreturn]] void ThrowMissing(const std::type_info& type, std::string_view requester) const;
+    [[noreturn]] void ThrowMissing(const std::type_info& type, std::string_view requester,
+                                   std::string_view need) const;
 
     template <class T>
     static std::shared_ptr<const bool> LivenessOf(T& instance) {
@@ -125,11 +128,11 @@ T* Container::TryResolve() const {
 }
 
 template <class T>
-T& Container::Resolve(std::string_view requester) const {
+T& Container::Resolve(std::string_view requester, std::string_view need) const {
     if (T* found = TryResolve<T>()) {
         return *found;
     }
-    ThrowMissing(typeid(std::remove_cv_t<T>), requester);
+    ThrowMissing(typeid(std::remove_cv_t<T>), requester, need);
 }
 
 template <class T>

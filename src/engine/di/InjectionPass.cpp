@@ -14,16 +14,21 @@ struct Target {
     const ComponentTypeInfo* type;
 };
 
-void InjectOne(const Target& target, const Container& container) {
+// Runs one step of a component's injection; false (logged) when it failed. A component destroyed by
+// an earlier Construct of the pass counts as failed and is skipped.
+template <class Step>
+bool TryStep(const Target& target, Step step) {
     Component* component = target.component.Get();
     if (!component) {
-        return;  // destroyed by an earlier Construct of this pass
+        return false;
     }
     try {
-        target.type->Inject(*component, container);
+        step(*component);
+        return true;
     } catch (const std::exception& error) {
         LogError("di: injecting " + target.type->Name() + " on '" + component->GetNode().Name() +
                  "' failed: " + error.what());
+        return false;
     }
 }
 
@@ -48,11 +53,19 @@ void InjectComponents(const std::vector<Ref<Component>>& components, const Conta
             (type->IsRegistry() ? registries : others).push_back({component, type});
         }
     }
-    for (const Target& target : registries) {
-        InjectOne(target, container);
+    // Every injected field of the pass before any Construct, so that a Construct calling another
+    // component finds that one's fields set. A component missing a binding gets no Construct at all.
+    std::vector<Target> ready;
+    ready.reserve(registries.size() + others.size());
+    for (const std::vector<Target>* group : {&registries, &others}) {
+        for (const Target& target : *group) {
+            if (TryStep(target, [&](Component& c) { target.type->InjectFields(c, container); })) {
+                ready.push_back(target);
+            }
+        }
     }
-    for (const Target& target : others) {
-        InjectOne(target, container);
+    for (const Target& target : ready) {
+        TryStep(target, [&](Component& c) { target.type->Construct(c, container); });
     }
 }
 

@@ -11,9 +11,10 @@ namespace engine::di {
 // tree order: a node's components in order, then its children depth-first.
 void CollectComponents(Node& root, std::vector<Ref<Component>>& out);
 
-// Calls `Construct` on those of `components` whose type registered an injection entry point: the
-// registries first, then the others, each group in the given order. A binding that is missing, or a
-// `Construct` that throws, is logged naming the component and its node; the others still run. A
+// Injects those of `components` whose type describes injection: first the injected fields of all of
+// them, then every level's `Construct` (base first), the registries before the others, each group in
+// the given order. A binding that is missing, or a `Construct` that throws, is logged naming the
+// component and its node; a component missing a binding gets no Construct, the others still run. A
 // component destroyed meanwhile is skipped.
 void InjectComponents(const std::vector<Ref<Component>>& components, const Container& container);
 

@@ -15,9 +15,10 @@ namespace engine::di {
 // with its scene. The persistent scene uses the project container itself.
 //
 // Injecting a scene runs, in this order: every scene installer (tree order, inactive nodes included),
-// then `Construct` on every component whose type registered an injection entry point, registries
-// first, then the rest in tree order, inactive nodes included (a screen or tutorial step that starts
-// hidden still gets its collaborators). A failure is a configuration error: it is logged naming the
+// then the injected fields of every component, then `Construct` on every component whose type (or a
+// base of it) has one, each level of a hierarchy base first, registries first, then the rest in tree
+// order, inactive nodes included (a screen or tutorial step that starts hidden still gets its
+// collaborators). A failure is a configuration error: it is logged naming the
 // installer or component and the type, and the pass goes on with the others.
 class Injector : public WorldService {
 public:

@@ -60,6 +60,47 @@ struct NeedsUnbound : engine::Component {
     void Construct(Unbound&) { Note("unbound construct"); }
 };
 
+// What only a derived step needs.
+struct Highlight {};
+
+// A base step that registers itself and a step derived from it that needs more: each level has its
+// own Construct, and the store and the registry come into fields.
+struct BaseStep : engine::LogicComponent {
+    static void Describe(engine::TypeInfo<BaseStep>& t) {
+        t.Injected("_store", &BaseStep::store).Inject(&BaseStep::Construct);
+    }
+    void Construct(StepRegistry& registry) {
+        Note(std::string("base construct, fields ") + (store && registryField ? "set" : "missing"));
+        registry.Add(GetNode().Name());
+    }
+    ISaveStore* store = nullptr;
+    engine::Ref<StepRegistry> registryField;  // injected by the derived type's description
+};
+
+struct ArrowStep : BaseStep {
+    static void Describe(engine::TypeInfo<ArrowStep>& t) {
+        // The base's injection runs first whatever the order of these calls.
+        t.Inject(&ArrowStep::Construct).Injected("_registry", &ArrowStep::registryField).Base<BaseStep>();
+    }
+    void Construct(Highlight& given) {
+        Note("arrow construct");
+        highlight = &given;
+    }
+    Highlight* highlight = nullptr;
+};
+
+struct NeedsUnboundField : engine::Component {
+    static void Describe(engine::TypeInfo<NeedsUnboundField>& t) {
+        t.Injected("_unbound", &NeedsUnboundField::unbound).Inject(&NeedsUnboundField::Construct);
+    }
+    void Construct() { Note("unbound field construct"); }
+    Unbound* unbound = nullptr;
+};
+
+struct HighlightInstaller : engine::di::SceneInstaller {
+    void InstallBindings(Container& container) override { container.Emplace<Highlight>(); }
+};
+
 // Binds the scene's registry, found in its tree.
 struct RegistryInstaller : engine::di::SceneInstaller {
     void InstallBindings(Container& container) override {
@@ -92,6 +133,8 @@ struct SaveInstaller : engine::di::Installer {
 const engine::ComponentRegistration<StepRegistry> kStepRegistry("DiTest.StepRegistry");
 const engine::ComponentRegistration<Step> kStep("DiTest.Step");
 const engine::ComponentRegistration<NeedsUnbound> kNeedsUnbound("DiTest.NeedsUnbound");
+const engine::ComponentRegistration<ArrowStep> kArrowStep("DiTest.ArrowStep");
+const engine::ComponentRegistration<NeedsUnboundField> kNeedsUnboundField("DiTest.NeedsUnboundField");
 
 // The game scene (1): steps before their registry in tree order, one of them under an inactive node.
 class Injection : public ::testing::Test {
@@ -157,6 +200,60 @@ TEST_F(Injection, AMissingBindingIsLoggedAndTheOthersAreStillInjected) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DiTest.NeedsUnbound on 'Lonely'")) << log.Lines().front().text;
     EXPECT_TRUE(log.Contains(LogLevel::Error, "(anonymous namespace)::Unbound"));
     EXPECT_EQ(journal.back(), "registered Intro");
+}
+
+TEST_F(Injection, InjectedFieldsComeFirstThenEveryLevelsConstructBaseFirst) {
+    manager.Register(5, "Steps", [](Scene& scene) {
+        Node& managers = scene.CreateNode("Managers");
+        managers.AddComponent<StepRegistry>();
+        managers.AddComponent<RegistryInstaller>();
+        managers.AddComponent<HighlightInstaller>();
+        scene.CreateNode("Arrow").AddComponent<ArrowStep>();
+    });
+    manager.LoadScene(5);
+    Frame();
+    EXPECT_EQ(journal, (Journal{"project installer", "scene installer", "registry construct",
+                                "base construct, fields set", "registered Arrow", "arrow construct"}));
+    Scene& scene = *manager.FindScene(5);
+    const ArrowStep& arrow = *scene.FindRoot("Arrow")->GetComponent<ArrowStep>();
+    EXPECT_EQ(arrow.store, &ProjectStore());
+    EXPECT_EQ(arrow.registryField.Get(), scene.FindRoot("Managers")->GetComponent<StepRegistry>());
+    EXPECT_EQ(arrow.highlight, injector.SceneContainer(scene)->TryResolve<Highlight>());
+}
+
+// A component missing anything gets none of its Constructs, not even its base's, so it is never half
+// wired; the message names the type, what needed it and who asked.
+TEST_F(Injection, AMissingFieldOrParameterOfAnyLevelIsNamedAndNoConstructRuns) {
+    struct Case {
+        const char* type;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"DiTest.ArrowStep",
+         "DiTest.ArrowStep on node 'Lonely' needs (anonymous namespace)::Highlight (parameter 1 of "
+         "(anonymous namespace)::ArrowStep::Construct)"},
+        {"DiTest.NeedsUnboundField",
+         "DiTest.NeedsUnboundField on node 'Lonely' needs (anonymous namespace)::Unbound (field _unbound)"},
+    };
+    int index = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string type = c.type;
+        manager.Register(index, "Lacking", [type](Scene& scene) {
+            Node& managers = scene.CreateNode("Managers");
+            managers.AddComponent<StepRegistry>();
+            managers.AddComponent<RegistryInstaller>();
+            engine::FindComponentType(type)->AddTo(scene.CreateNode("Lonely"));
+        });
+        journal.clear();
+        LogCapture log;
+        engine::SetLogToStderr(false);
+        manager.LoadScene(index++);
+        Frame();
+        engine::SetLogToStderr(true);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.said)) << log.Lines().front().text;
+        EXPECT_EQ(journal.back(), "registry construct") << "and nothing after it";
+    }
 }
 
 TEST_F(Injection, ATypeBoundTwiceInAScenesContainerIsLoggedAndTheFirstKept) {
