@@ -69,6 +69,13 @@ void ComponentTypeInfo::WriteValueFields(const Component& component, nlohmann::j
     }
 }
 
+void ComponentTypeInfo::NotifyFieldsWritten(Component& component) const {
+    const FieldTable& fields = Fields();
+    for (std::size_t i = 0; i < fields.FieldCount(); ++i) {
+        component.OnFieldWritten(fields.FieldAt(i).Name());
+    }
+}
+
 const ComponentTypeInfo* FindComponentType(std::string_view name) {
     return TypeRegistry::Instance().FindComponent(name);
 }

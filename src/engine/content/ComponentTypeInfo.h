@@ -49,6 +49,8 @@ public:
     bool ReadFields(Component& component, const nlohmann::json& value, ReadContext& context) const;
     void WriteFields(const Component& component, nlohmann::json& out, WriteContext& context) const;
     void CopyFields(const Component& source, Component& target, const RemapTable& remap) const;
+    bool HearsFieldWrites() const { return _hearsFieldWrites; }  // overrides OnFieldWritten
+    void NotifyFieldsWritten(Component& component) const;        // OnFieldWritten for every described field
 
     // ---- Wired calls ---------------------------------------------------------------
     virtual const OperationTable& Operations() const = 0;  // what calls wired in content may make
@@ -69,6 +71,7 @@ protected:
     virtual void RunConstructs(Component& component, const di::Container& container,
                                std::string_view requester) const = 0;
     bool _logic = false;
+    bool _hearsFieldWrites = false;
 
 private:
     std::string _name;
@@ -85,6 +88,9 @@ class TypedComponentType final : public ComponentTypeInfo {
 public:
     explicit TypedComponentType(std::string name) : ComponentTypeInfo(std::move(name), typeid(T)) {
         _logic = std::is_base_of_v<LogicComponent, T>;
+        // An inherited member keeps the class that declared it in its type, as in PhasesOf.
+        _hearsFieldWrites =
+            !std::is_same_v<decltype(&T::OnFieldWritten), void (Component::*)(std::string_view)>;
     }
 
     bool HasInjection() const override { return TypeInfoOf<T>().HasInjection(); }

@@ -37,6 +37,12 @@ void TreeCopier::CopyFields() {
     for (const auto& [source, copy] : _copies) {
         source.type->CopyFields(*source.component, *copy, _remap);
     }
+    // Once every field of the trees is set, so that what a component derives may look at the others.
+    for (const auto& [source, copy] : _copies) {
+        if (source.type->HearsFieldWrites()) {
+            source.type->NotifyFieldsWritten(*copy);
+        }
+    }
 }
 
 }  // namespace engine

@@ -29,7 +29,7 @@ public:
     explicit TreeCopier(Lister lister) : _lister(std::move(lister)) {}
 
     Node& AddTree(const Node& source, Scene& scene, Node* parent);  // parent null: a root of `scene`
-    void CopyFields();                                              // once, after every AddTree
+    void CopyFields();  // once, after every AddTree; then OnFieldWritten for each copied field
 
 private:
     Node& AddNode(const Node& source, Scene& scene, Node* parent);

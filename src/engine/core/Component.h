@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/core/Object.h"
@@ -32,6 +33,12 @@ public:
 
     std::string TypeName() const;            // the readable C++ type name, for log lines
     bool IsDying() const { return _dying; }  // being freed now, at the end of the frame
+
+    // For a type that derives data from its described fields: `name` was just written. Content that
+    // builds the component (a scene load, an instantiation, a clone) calls it once per described field,
+    // in the order described, when every field of the new tree is set and before any OnCreate; the
+    // debug panel calls it once for the field it set. Types that do not override it cost nothing.
+    virtual void OnFieldWritten(std::string_view /*name*/) {}
 
 private:
     friend class Node;

@@ -87,6 +87,7 @@ std::string DebugPanel::WriteField(Component& component, const std::string& fiel
     }
     ReadContext live("debug panel");
     type->ReadFields(component, nlohmann::json{{field, value}}, live);
+    component.OnFieldWritten(field);
     return {};
 }
 

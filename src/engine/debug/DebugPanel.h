@@ -48,8 +48,9 @@ public:
     static nlohmann::json ReadFields(const Component& component);
     // One line per call wired into the component's events: "onClick: Game/UI/Money ScaleStepAnim.Play()".
     static std::vector<std::string> WiredCalls(const Component& component);
-    // Sets one described field from JSON. A bad value or an unknown field changes nothing and comes back
-    // as a message naming the component and the field; success is an empty string.
+    // Sets one described field from JSON and tells the component (`OnFieldWritten`). A bad value or an
+    // unknown field changes nothing and comes back as a message naming the component and the field;
+    // success is an empty string.
     static std::string WriteField(Component& component, const std::string& field,
                                   const nlohmann::json& value);
 

@@ -52,6 +52,14 @@ void Collider::OnActivate() {
     GetWorld().Service<PhysicsWorld>().Add(*this);
 }
 
+// Every described field of a collider is a setting of its shape. A collider not in the simulation yet
+// is shaped when it joins it.
+void Collider::OnFieldWritten(std::string_view /*name*/) {
+    if (IsInSimulation()) {
+        RebuildShape();
+    }
+}
+
 void Collider::RebuildShape() {
     if (_physics) {
         _physics->RebuildShape(*this);

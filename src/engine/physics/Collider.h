@@ -49,6 +49,7 @@ public:
 
     // ---- Engine callbacks ----------------------------------------------------------
     void OnActivate() final;
+    void OnFieldWritten(std::string_view name) override;  // a setting edited live reshapes it at once
 
 protected:
     // The Bullet shape at the given world scale, in the collider's own frame (its centre at the origin).

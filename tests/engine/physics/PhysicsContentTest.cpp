@@ -5,6 +5,7 @@
 #include "engine/content/ContentFixture.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/debug/DebugPanel.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -47,6 +48,18 @@ TEST_F(PhysicsContentTest, ALevelFromContentCollides) {
     engine::RaycastHit hit;
     ASSERT_TRUE(engine::Physics::ProbeGround({5.f, 1.f, 5.f}, hit, 2.f, 1u << 3));
     EXPECT_EQ(hit.collider->GetNode().Name(), "Floor");
+}
+
+// The debug panel writes the field; the shape in the simulation follows at once.
+TEST_F(PhysicsContentTest, ASizeEditedLiveReshapesTheColliderAtOnce) {
+    engine::BoxCollider& wall = StaticBox("Wall", {10.f, 0.f, 0.f}, glm::vec3(2.f));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, hit));
+    EXPECT_NEAR(hit.distance, 9.f, 1e-3f);
+
+    EXPECT_EQ(engine::DebugPanel::WriteField(wall, "_size", {6, 2, 2}), "");
+    ASSERT_TRUE(engine::Physics::Raycast({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, hit));
+    EXPECT_NEAR(hit.distance, 7.f, 1e-3f);
 }
 
 struct BadMesh {
