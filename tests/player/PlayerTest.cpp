@@ -467,6 +467,28 @@ TEST_F(PlayerZoneTest, AReusedBloodVeilIsSeenAndTouchableAgain) {
     EXPECT_TRUE(veil.ChildAt(0).IsActiveSelf());
 }
 
+// Nothing in code collects a blood veil: content wires it, here to the end of a flying pickup's grab.
+TEST_F(PlayerZoneTest, AFlyingPickupsGrabWiredInContentCollectsABloodVeilWhenItEnds) {
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "v", "name": "Veil", "components": [
+        {"type": "SphereCollider", "_isTrigger": true},
+        {"type": "BloodCollectable", "_collider": {"ref": "v"}}], "children": [{"name": "Model"}]})"));
+    extraNodes.push_back(nlohmann::json::parse(R"({"name": "Coins", "components": [
+        {"type": "SphereCollider", "_isTrigger": true},
+        {"type": "FlyingCollectOnTrigger", "_collectorTag": "Player", "_collectDuration": 0.5,
+         "_onCollectComplete": [{"ref": "v", "component": "BloodCollectable", "operation": "CollectItem"}]}],
+        "children": [{"name": "Coin"}]})"));
+    Start();
+    Scene().FindRoot("Hero")->SetTag("Player");
+    engine::Node& coins = *Scene().FindRoot("Coins");
+    coins.GetComponent<FlyingCollectOnTrigger>()->OnContactEnter(*coins.GetComponent<engine::Collider>(),
+                                                                 Body());
+    Step(20);  // 0.4 s: still flying
+    EXPECT_EQ(Stack().Count(), 0);
+    Step(10);
+    EXPECT_EQ(Stack().Count(), 1) << "the veil was collected as the grab ended";
+    EXPECT_FALSE(Scene().FindRoot("Veil")->GetComponent<engine::Collider>()->IsEnabled());
+}
+
 // ---- Paying a sink -----------------------------------------------------------------
 
 // The vampire stands in a sink's trigger with blood on its back; items leave one per interval, fly
