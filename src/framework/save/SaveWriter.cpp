@@ -96,31 +96,37 @@ SaveWriter::Progress SaveWriter::WaitUntilIdle() const {
 
 // ---- Writer's thread ---------------------------------------------------------------------------
 
+// The lock is held only to take the snapshot and to tell how its write went: the store's thread
+// hands over while the disk works, and a snapshot is freed outside the lock.
 void SaveWriter::Run() {
-    std::unique_lock lock(_mutex);
     for (;;) {
-        _writerAsleep = true;
-        _changed.wait(lock, [this] { return _waiting || _ending; });
-        _writerAsleep = false;
-        if (!_waiting) {
-            return;
+        std::optional<SaveSnapshot> snapshot;
+        std::uint64_t number = 0;
+        {
+            std::unique_lock lock(_mutex);
+            _writerAsleep = true;
+            _changed.wait(lock, [this] { return _waiting || _ending; });
+            _writerAsleep = false;
+            if (!_waiting) {
+                return;
+            }
+            snapshot.swap(_waiting);
+            number = _progress.handedOver;
         }
-        const SaveSnapshot snapshot = std::move(*_waiting);
-        _waiting.reset();
-        const std::uint64_t number = _progress.handedOver;
-        lock.unlock();
         std::exception_ptr failure;
         try {
-            Write(snapshot);
+            Write(*snapshot);
         } catch (...) {
             failure = std::current_exception();
         }
-        lock.lock();
-        if (failure) {
-            _progress.failed = number;
-            _progress.failure = failure;
-        } else {
-            _progress.written = number;
+        {
+            std::lock_guard lock(_mutex);
+            if (failure) {
+                _progress.failed = number;
+                _progress.failure = failure;
+            } else {
+                _progress.written = number;
+            }
         }
         _changed.notify_all();
     }
