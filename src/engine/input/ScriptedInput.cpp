@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Time.h"
@@ -69,6 +70,15 @@ public:
             Fail(std::string(what) + " " + Quoted(word) + " is not a number");
         }
         return value;
+    }
+
+    // Positions and sizes are floats: a number past their range would play as an infinite one.
+    float Coordinate(std::string_view word, const char* what) const {
+        const double value = Number(word, what);
+        if (std::abs(value) > std::numeric_limits<float>::max()) {
+            Fail(std::string(what) + " " + Quoted(word) + " is out of range");
+        }
+        return static_cast<float>(value);
     }
 
     int Finger(std::string_view word) const {
@@ -136,8 +146,7 @@ ScriptedInputEvent ReadEvent(const std::vector<std::string_view>& words, const L
         default:
             reader.Expect(words, 5, "TIME down|move|up FINGER X Y");
             event.fingerId = reader.Finger(words[2]);
-            event.position = {static_cast<float>(reader.Number(words[3], "x")),
-                              static_cast<float>(reader.Number(words[4], "y"))};
+            event.position = {reader.Coordinate(words[3], "x"), reader.Coordinate(words[4], "y")};
             break;
     }
     return event;
@@ -145,8 +154,7 @@ ScriptedInputEvent ReadEvent(const std::vector<std::string_view>& words, const L
 
 glm::vec2 ReadScreen(const std::vector<std::string_view>& words, const LineReader& reader) {
     reader.Expect(words, 3, "screen WIDTH HEIGHT");
-    const glm::vec2 size(static_cast<float>(reader.Number(words[1], "width")),
-                         static_cast<float>(reader.Number(words[2], "height")));
+    const glm::vec2 size(reader.Coordinate(words[1], "width"), reader.Coordinate(words[2], "height"));
     if (size.x <= 0.f || size.y <= 0.f) {
         reader.Fail("the screen size must be greater than 0 both ways");
     }

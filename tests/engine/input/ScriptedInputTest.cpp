@@ -51,6 +51,8 @@ TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
         {"0 down 10 1 2", "touches.txt:1: finger \"10\" is not a finger id from 0 to 9"},
         {"0 down 0 1", "touches.txt:1: expected \"TIME down|move|up FINGER X Y\""},
         {"0 move 0 1 nan", "touches.txt:1: y \"nan\" is not a number"},
+        {"0 down 0 -4e38 2", "touches.txt:1: x \"-4e38\" is out of range"},
+        {"screen 540 1e39", "touches.txt:1: height \"1e39\" is out of range"},
         {"0 key q", "touches.txt:1: unknown key \"q\""},
         {"0 key", "touches.txt:1: expected \"TIME key NAME\""},
         {"0 cancel", "touches.txt:1: expected \"TIME cancel FINGER\""},
