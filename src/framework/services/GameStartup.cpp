@@ -29,11 +29,8 @@
 
 namespace Ostravine::Lite::Bootstrap {
 
-namespace {
-
-// Every game folder's content types, and the engine's that scenes name, before the first scene file is
-// read. Scenes name renderers and cameras with or without a window to draw them.
-void RegisterGameTypes() {
+// Scenes name renderers and cameras with or without a window to draw them.
+void GameStartup::RegisterContentTypes() {
     engine::RegisterAnimationTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterPhysicsTypes();
@@ -52,10 +49,8 @@ void RegisterGameTypes() {
     engine::RegisterParticleTypes();
 }
 
-}  // namespace
-
 void GameStartup::Begin(engine::World& world) {
-    RegisterGameTypes();
+    RegisterContentTypes();
     auto& scenes = world.Service<engine::SceneManager>();
     scenes.Register(kBootstrapScene, kBootstrapScenePath);
     scenes.Register(kGameScene, kGameScenePath);

@@ -18,6 +18,8 @@ public:
     static constexpr const char* kGameScenePath = "Scenes/Game";
 
     static void Begin(engine::World& world);
+    // Every content type the game's files may name, engine and game alike; `Begin` calls it first.
+    static void RegisterContentTypes();
 };
 
 }  // namespace Ostravine::Lite::Bootstrap

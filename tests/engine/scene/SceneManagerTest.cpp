@@ -67,8 +67,9 @@ struct Binder : engine::di::SceneInstaller {
 class SceneLoading : public ::testing::Test {
 protected:
     SceneLoading() : manager(world.Service<SceneManager>()) {
-        for (auto [index, name] : {std::pair{0, "Bootstrap"}, {1, "Game"}, {2, "Hud"}}) {
-            manager.Register(index, name, [this, index](Scene& scene) {
+        for (const auto& entry : {std::pair{0, "Bootstrap"}, {1, "Game"}, {2, "Hud"}}) {
+            const int index = entry.first;
+            manager.Register(index, entry.second, [this, index](Scene& scene) {
                 Node& root = scene.CreateNode("Root");
                 root.AddComponent<Probe>(journal);
                 if (index == 1) {
@@ -296,11 +297,11 @@ TEST_F(SceneLoading, ReloadWithoutAnActiveSceneFails) {
 
 namespace {
 
-struct Lamp : LogicComponent {
+struct BarnLamp : LogicComponent {
     int watts = 0;
-    static void Describe(engine::TypeInfo<Lamp>& t) { t.Field("watts", &Lamp::watts); }
+    static void Describe(engine::TypeInfo<BarnLamp>& t) { t.Field("watts", &BarnLamp::watts); }
 };
-const engine::ComponentRegistration<Lamp> kLamp("SceneTest.Lamp");
+const engine::ComponentRegistration<BarnLamp> kLamp("SceneTest.Lamp");
 
 // Scene files in a fresh assets root under the temporary folder, the content root while it lives.
 class FileScenes : public SceneLoading {
@@ -339,7 +340,7 @@ TEST_F(FileScenes, ASceneFileLoadsByItsResourcePath) {
     EXPECT_EQ(farm.Name(), "Farm");
     EXPECT_EQ(farm.BuildIndex(), 3);
     ASSERT_NE(farm.Find("Barn/Light"), nullptr);
-    EXPECT_EQ(farm.Find("Barn/Light")->GetComponent<Lamp>()->watts, 60);
+    EXPECT_EQ(farm.Find("Barn/Light")->GetComponent<BarnLamp>()->watts, 60);
     EXPECT_EQ(manager.ActiveScene(), &farm);
 }
 
