@@ -11,23 +11,23 @@ struct RandomState {
     std::mt19937_64 generator{0};
 };
 
-RandomState& State() {
+RandomState& Shared() {
     static RandomState state;
     return state;
 }
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    State().seed = seed;
-    State().generator.seed(seed);
+    Shared().seed = seed;
+    Shared().generator.seed(seed);
 }
 
 std::uint64_t Random::CurrentSeed() {
-    return State().seed;
+    return Shared().seed;
 }
 
 std::mt19937_64& Random::Engine() {
-    return State().generator;
+    return Shared().generator;
 }
 
 float Random::Value() {

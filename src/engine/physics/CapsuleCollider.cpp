@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-constexpr float kMinRadius = 1e-3f;
+constexpr float kMinCapsuleRadius = 1e-3f;
 }
 
 void CapsuleCollider::Describe(TypeInfo<CapsuleCollider>& t) {
@@ -20,7 +20,7 @@ void CapsuleCollider::Describe(TypeInfo<CapsuleCollider>& t) {
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    _radius = std::max(radius, kMinRadius);
+    _radius = std::max(radius, kMinCapsuleRadius);
     RebuildShape();
 }
 
@@ -38,7 +38,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& sc
     const int axis = static_cast<int>(_direction);
     const float along = scale[axis];
     const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
-    const float radius = std::max(_radius * across, kMinRadius);
+    const float radius = std::max(_radius * across, kMinCapsuleRadius);
     const float straight = std::max(_height * along - 2.f * radius, 0.f);
     switch (_direction) {
         case Axis::X:

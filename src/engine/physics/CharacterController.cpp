@@ -23,7 +23,7 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrationIterations = 4;
 constexpr float kMinMotion = 1e-6f;
-constexpr float kMinRadius = 1e-3f;
+constexpr float kMinControllerRadius = 1e-3f;
 // Where the ground beyond a touched edge is looked for: this far out from the touch, from this high
 // above it down to as far below. Bullet rounds box edges by their margin (4 cm); the probe reaches past.
 constexpr float kEdgeReach = 0.05f;
@@ -40,8 +40,8 @@ bool Blocks(const btBroadphaseProxy& proxy, const btCollisionObject* self, Layer
 
 // The nearest blocking surface along a sweep. Surfaces the capsule is moving away from or along do
 // not block, so a capsule resting against a wall can still slide along it or leave it.
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, LayerMask mask)
+struct ControllerSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    ControllerSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self, LayerMask mask)
         : ClosestConvexResultCallback(from, to),
           self(self),
           mask(mask),
@@ -126,7 +126,7 @@ void CharacterController::Describe(TypeInfo<CharacterController>& t) {
 // ---- Settings ---------------------------------------------------------------------------
 
 void CharacterController::SetRadius(float radius) {
-    _radius = std::max(radius, kMinRadius);
+    _radius = std::max(radius, kMinControllerRadius);
     RebuildShape();
 }
 
@@ -215,7 +215,7 @@ bool CharacterController::IsWalkable(const glm::vec3& normal) const {
 bool CharacterController::SweepTo(const glm::vec3& from, const glm::vec3& to, Sweep& hit) const {
     const btVector3 a = ToBullet(from);
     const btVector3 b = ToBullet(to);
-    SweepCallback callback(a, b, _object.get(), _physics->CollisionMask(GetNode().Layer()));
+    ControllerSweep callback(a, b, _object.get(), _physics->CollisionMask(GetNode().Layer()));
     const btQuaternion upright = btQuaternion::getIdentity();
     _physics->Dynamics().convexSweepTest(static_cast<const btConvexShape*>(_shape.get()),
                                          btTransform(upright, a), btTransform(upright, b), callback);

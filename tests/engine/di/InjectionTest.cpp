@@ -27,32 +27,32 @@ void Note(const std::string& line) {
     g_journal->push_back(line);
 }
 
-struct ISaveStore {
-    virtual ~ISaveStore() = default;
+struct IProgressStore {
+    virtual ~IProgressStore() = default;
 };
-struct SaveStore : ISaveStore {};
+struct ProgressStore : IProgressStore {};
 struct Unbound {};
 
 struct StepRegistry : engine::LogicComponent {
     static void Describe(engine::TypeInfo<StepRegistry>& t) { t.Inject(&StepRegistry::Construct).Registry(); }
-    void Construct(ISaveStore& store) {
+    void Construct(IProgressStore& store) {
         Note("registry construct");
         save = &store;
     }
     void Add(const std::string& step) {
         Note(save ? "registered " + step : "registered " + step + " before the registry was injected");
     }
-    ISaveStore* save = nullptr;
+    IProgressStore* save = nullptr;
 };
 
 struct Step : engine::LogicComponent {
     static void Describe(engine::TypeInfo<Step>& t) { t.Inject(&Step::Construct); }
-    void Construct(StepRegistry& registry, ISaveStore* store) {
+    void Construct(StepRegistry& registry, IProgressStore* store) {
         registry.Add(GetNode().Name());
         save = store;
     }
     void Start() override { Note("start " + GetNode().Name()); }
-    ISaveStore* save = nullptr;
+    IProgressStore* save = nullptr;
 };
 
 struct NeedsUnbound : engine::Component {
@@ -73,7 +73,7 @@ struct BaseStep : engine::LogicComponent {
         Note(std::string("base construct, fields ") + (store && registryField ? "set" : "missing"));
         registry.Add(GetNode().Name());
     }
-    ISaveStore* store = nullptr;
+    IProgressStore* store = nullptr;
     engine::Ref<StepRegistry> registryField;  // injected by the derived type's description
 };
 
@@ -125,8 +125,8 @@ struct SpawningInstaller : engine::di::SceneInstaller {
 struct SaveInstaller : engine::di::Installer {
     void InstallBindings(Container& container) override {
         Note("project installer");
-        container.Emplace<SaveStore>();
-        container.Bind<ISaveStore>(container.Resolve<SaveStore>("SaveInstaller"));
+        container.Emplace<ProgressStore>();
+        container.Bind<IProgressStore>(container.Resolve<ProgressStore>("SaveInstaller"));
     }
 };
 
@@ -156,7 +156,7 @@ protected:
 
     void Frame() { world.Frame(0.02f); }
     Scene& Game() { return *manager.FindScene(1); }
-    SaveStore& ProjectStore() { return injector.ProjectContainer().Resolve<SaveStore>("test"); }
+    ProgressStore& ProjectStore() { return injector.ProjectContainer().Resolve<ProgressStore>("test"); }
 
     Journal journal;
     engine::World world;
