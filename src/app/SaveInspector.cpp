@@ -55,9 +55,10 @@ int Remove(SaveSystemJson& store, const std::string& key, std::ostream& err) {
     return 0;
 }
 
-bool Writes(SaveCommand::Verb verb) {
-    return verb == SaveCommand::Verb::Set || verb == SaveCommand::Verb::Remove ||
-           verb == SaveCommand::Verb::Wipe;
+// Every verb but the two that can make a file from nothing: a reading verb, or a removal, which has
+// nothing to remove.
+bool NeedsTheFile(SaveCommand::Verb verb) {
+    return verb != SaveCommand::Verb::Set && verb != SaveCommand::Verb::Wipe;
 }
 
 // An edit signs the whole file again, so it would pass off whatever was changed outside the game as
@@ -110,11 +111,11 @@ UseHash DigestOf(const std::string& file) {
     return file == Ostravine::Lite::Bootstrap::GameInstaller::kSaveFileName ? UseHash::Yes : UseHash::No;
 }
 
-// A verb that only reads finds the file or says where it is not, and makes no folder and no file.
+// A verb that needs the file finds it or says where it is not, and makes no folder and no file.
 int Inspect(const SaveCommand& command, std::ostream& out, std::ostream& err) {
     const std::filesystem::path folder = Folder(command);
     std::error_code error;
-    if (!folder.empty() && !Writes(command.verb) &&
+    if (!folder.empty() && NeedsTheFile(command.verb) &&
         !std::filesystem::is_regular_file(folder / command.file, error)) {
         err << "nightfarm: no save file at " << (folder / command.file).string() << '\n';
         return SaveInspector::kFailed;

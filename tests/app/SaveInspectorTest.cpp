@@ -107,7 +107,7 @@ TEST_F(SaveInspectorTest, EditsAreForceWritesThatSignTheFileAgain) {
     EXPECT_EQ(Inspect({"get", "bat_count"}).exitCode, SaveInspector::kFailed);
 }
 
-TEST_F(SaveInspectorTest, ReadingVerbsNeverMakeOrChangeAFolderOrAFile) {
+TEST_F(SaveInspectorTest, ReadingOrRemovingNeverMakesOrChangesAFolderOrAFile) {
     const fs::path absent = _dir / "absent";
     const fs::path empty = _dir / "empty";
     fs::create_directory(empty);
@@ -119,6 +119,7 @@ TEST_F(SaveInspectorTest, ReadingVerbsNeverMakeOrChangeAFolderOrAFile) {
     for (const Case& c : std::vector<Case>{{absent, {"verify"}, "SaveData"},
                                            {absent, {"dump"}, "SaveData"},
                                            {empty, {"get", "MAX_CARRY"}, "SaveData"},
+                                           {absent, {"remove", "MAX_CARRY"}, "SaveData"},
                                            {empty, {"--file", "Other", "verify"}, "Other"}}) {
         SCOPED_TRACE(c.args.back());
         const Outcome outcome = InspectIn(c.dir, c.args);
