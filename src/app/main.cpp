@@ -43,28 +43,6 @@ void StartRunLog(const std::filesystem::path& dataDir) {
     engine::OpenLogFile(path.string());
 }
 
-// The window, or the offscreen surface the pictures of a headless run need; null when neither is
-// wanted. Pictures asked of a window run on a machine with no display are taken offscreen instead, and
-// the run becomes headless: `fallback` then says why, for the log.
-std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& options, std::string& fallback,
-                                         std::string& error) {
-    if (options.headless && !options.WantsPictures()) {
-        return nullptr;
-    }
-    auto display = GameDisplay::Open(world, options.headless, error);
-    if (!display && !options.headless && options.WantsPictures()) {
-        fallback = "no window (" + error + "): running headless, the pictures are drawn offscreen";
-        options.headless = true;
-        error.clear();
-        display = GameDisplay::Open(world, true, error);
-    }
-    if (!display) {
-        error = options.headless ? "cannot render offscreen: " + error
-                                 : "cannot open the window (" + error + "); run with --headless";
-    }
-    return display;
-}
-
 // A run without a window is on the screen its input script was written for, so that the touches land
 // where the script meant and any picture shows that screen. A window keeps its own size, and the
 // script's positions are scaled to it.
@@ -73,6 +51,32 @@ void UseTheScriptsScreen(const RunOptions& options, const std::optional<engine::
         engine::Screen::SetSize(static_cast<int>(std::lround(input->screenSize->x)),
                                 static_cast<int>(std::lround(input->screenSize->y)));
     }
+}
+
+// The window, or the offscreen surface the pictures of a headless run need; null when neither is
+// wanted. Pictures asked of a window run on a machine with no display are taken offscreen instead, and
+// the run becomes headless, on its script's screen as any headless run: `fallback` then says why, for
+// the log.
+std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& options,
+                                         const std::optional<engine::InputScript>& input,
+                                         std::string& fallback, std::string& error) {
+    UseTheScriptsScreen(options, input);
+    if (options.headless && !options.WantsPictures()) {
+        return nullptr;
+    }
+    auto display = GameDisplay::Open(world, options.headless, error);
+    if (!display && !options.headless && options.WantsPictures()) {
+        fallback = "no window (" + error + "): running headless, the pictures are drawn offscreen";
+        options.headless = true;
+        UseTheScriptsScreen(options, input);
+        error.clear();
+        display = GameDisplay::Open(world, true, error);
+    }
+    if (!display) {
+        error = options.headless ? "cannot render offscreen: " + error
+                                 : "cannot open the window (" + error + "); run with --headless";
+    }
+    return display;
 }
 
 std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* display) {
@@ -88,10 +92,9 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
     std::unique_ptr<GameDisplay> display;
     engine::World world(Runner::WorldConfigFor(options));
-    UseTheScriptsScreen(options, input);
     std::string fallback;
     std::string error;
-    display = OpenDisplay(world, options, fallback, error);
+    display = OpenDisplay(world, options, input, fallback, error);
     if (!error.empty()) {
         std::cerr << "nightfarm: " << error << '\n';
         return 1;
@@ -166,7 +169,8 @@ int main(int argc, char** argv) {
     }
     const AssetRoots::Result roots =
         AssetRoots::Locate(AssetRoots::RunningExecutable(), parsed.save ? "" : parsed.options.assetsDir);
-    if (!roots.Ok()) {
+    // The save inspector reads and writes save files only: it needs no content.
+    if (!roots.Ok() && !parsed.save) {
         std::cerr << "nightfarm: " << roots.error << '\n';
         return CommandLine::kUsageError;
     }

@@ -1,9 +1,10 @@
 # Runs a program and checks how it ended, for the tests that start the real executable:
 #   cmake -DEXPECTED_EXIT=<code> [-DFRESH_DIR=<dir>] [-DSTDERR_MATCHES=<regex>] [-DSTDERR_LINES=<n>]
 #         [-DSTDERR_EVERY_LINE=<regex>] [-DSTDOUT_MATCHES=<regex>] [-DLOG_FILE=<file> -DLOG_MATCHES=<regex>]
-#         [-DEXPECT_FILE=<file>] -P ExpectExit.cmake -- <program> [<argument>...]
+#         [-DEXPECT_FILE=<file> [-DEXPECT_PNG_SIZE=<width>x<height>]] -P ExpectExit.cmake -- <program> [<argument>...]
 # FRESH_DIR is removed before the run, so that the program has to create it again. EXPECT_FILE must exist
-# after the run and not be empty. STDERR_EVERY_LINE must match each line of stderr on its own.
+# after the run and not be empty; with EXPECT_PNG_SIZE it is a PNG picture of that size. STDERR_EVERY_LINE
+# must match each line of stderr on its own.
 set(command)
 set(after_separator OFF)
 math(EXPR last_index "${CMAKE_ARGC} - 1")
@@ -65,5 +66,20 @@ if(DEFINED EXPECT_FILE)
   file(SIZE "${EXPECT_FILE}" expected_size)
   if(expected_size EQUAL 0)
     message(FATAL_ERROR "the file ${EXPECT_FILE} is empty\n${report}")
+  endif()
+endif()
+if(DEFINED EXPECT_PNG_SIZE)
+  # A PNG's header chunk holds its width and height as big-endian 32-bit numbers at bytes 16 and 20.
+  file(READ "${EXPECT_FILE}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "the file ${EXPECT_FILE} is not a PNG picture\n${report}")
+  endif()
+  string(SUBSTRING "${header}" 32 8 width_hex)
+  string(SUBSTRING "${header}" 40 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT "${width}x${height}" STREQUAL EXPECT_PNG_SIZE)
+    message(FATAL_ERROR "the picture ${EXPECT_FILE} is ${width}x${height}, not ${EXPECT_PNG_SIZE}\n${report}")
   endif()
 endif()
