@@ -16,8 +16,13 @@ public:
         bool Ok() const { return error.empty(); }
     };
 
-    // The roots for the game at `executable`, with `requested` (empty: none asked) as the content root.
-    static Result Locate(const std::filesystem::path& executable, const std::string& requested);
+    // The roots for the game at `executable`, with `requested` (empty: none asked) as the content root;
+    // `buildTree` is where the game looks when nothing is installed beside it. With neither, and none
+    // asked, there is no content to play: an error.
+    static Result Locate(const std::filesystem::path& executable, const std::string& requested,
+                         const Result& buildTree = BuildTree());
+    // The roots this build was made from: the sources' assets/ and the build's generated-assets/.
+    static Result BuildTree();
     // The running program's own file, as the system knows it; empty when it cannot tell.
     static std::filesystem::path RunningExecutable();
 };
