@@ -1,8 +1,12 @@
 #include "characters/CharactersTypes.h"
 
 #include "characters/AnimatorHelper.h"
+#include "characters/HealthBar.h"
+#include "characters/HealthSystem.h"
 #include "engine/content/TypeRegistry.h"
 
 void RegisterCharactersTypes() {
     engine::RegisterComponentType<AnimatorHelper>("AnimatorHelper");
+    engine::RegisterComponentType<HealthBar>("HealthBar");
+    engine::RegisterComponentType<HealthSystem>("HealthSystem");
 }
