@@ -13,10 +13,6 @@ constexpr std::string_view kComponent = "component";
 constexpr std::string_view kOperation = "operation";
 constexpr std::string_view kArgument = "argument";
 
-std::string PathOf(const Node& node) {
-    return node.Parent() ? PathOf(*node.Parent()) + "/" + node.Name() : node.Name();
-}
-
 // A member that must be a string; null after reporting.
 const std::string* ReadName(const nlohmann::json& value, std::string_view key, std::string_view what,
                             ReadContext& context) {
@@ -266,7 +262,7 @@ std::string Call::Describe() const {
     } else if (_passing == Passing::EventArguments) {
         arguments = _operation->Parameters();
     }
-    return (node && LiveTarget() ? PathOf(*node) : std::string("(destroyed)")) + " " + _type->Name() + "." +
+    return (node && LiveTarget() ? node->Path() : std::string("(destroyed)")) + " " + _type->Name() + "." +
            _operation->Name() + arguments;
 }
 

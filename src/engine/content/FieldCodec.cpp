@@ -255,7 +255,8 @@ nlohmann::json WriteReference(const Object* target, WriteContext& context) {
     }
     const auto* component = dynamic_cast<const Component*>(target);
     const Node* node = component ? &component->GetNode() : dynamic_cast<const Node*>(target);
-    const std::string* id = node ? context.IdOf(*node) : nullptr;
+    const std::string path = node && context.IsForDisplay() ? node->Path() : std::string();
+    const std::string* id = !path.empty() ? &path : node ? context.IdOf(*node) : nullptr;
     if (!id) {
         LogWarning("content: a reference to '" + (node ? node->Name() : std::string("?")) +
                    "', which is not among the objects written, is written as null");

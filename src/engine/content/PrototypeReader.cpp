@@ -23,10 +23,6 @@ bool ReadMember(const nlohmann::json& object, std::string_view key, V& out, Read
     return ReadValue(*found, out, context);
 }
 
-std::string NodePathOf(const Node& node) {
-    return node.Parent() ? NodePathOf(*node.Parent()) + "/" + node.Name() : node.Name();
-}
-
 }  // namespace
 
 ContentResult<std::unique_ptr<Prototype>> PrototypeReader::ReadFile(World& world,
@@ -217,8 +213,7 @@ bool PrototypeReader::ReadOverride(const nlohmann::json& value, Node& node) {
     auto part = std::find_if(parts.begin(), parts.end(),
                              [type](const Prototype::Part& each) { return each.type == type; });
     if (part == parts.end()) {
-        return _context.Fail("expected a component the node '" + NodePathOf(node) + "' has, got " +
-                             type->Name());
+        return _context.Fail("expected a component the node '" + node.Path() + "' has, got " + type->Name());
     }
     if (!type->IsLogic() && value.contains(ComponentTypeInfo::kEnabledKey)) {
         ReadContext::Scope scope(_context, ComponentTypeInfo::kEnabledKey);
@@ -227,7 +222,7 @@ bool PrototypeReader::ReadOverride(const nlohmann::json& value, Node& node) {
         return false;
     }
     _pending.push_back({part->component.get(), type, &value, _context.Pointer(),
-                        type->Name() + " on node '" + NodePathOf(node) + "'"});
+                        type->Name() + " on node '" + node.Path() + "'"});
     return true;
 }
 
@@ -316,8 +311,8 @@ bool PrototypeReader::ReadComponent(const nlohmann::json& value, Node& node, Ref
     if (target) {
         target->components.emplace_back(component.get(), type);
     }
-    _pending.push_back({component.get(), type, &value, _context.Pointer(),
-                        type->Name() + " on node '" + NodePathOf(node) + "'"});
+    _pending.push_back(
+        {component.get(), type, &value, _context.Pointer(), type->Name() + " on node '" + node.Path() + "'"});
     _prototype.PartsOf(node).push_back({std::move(component), type, enabled});
     return true;
 }

@@ -57,6 +57,10 @@ Node& Node::CreateChild(std::string name) {
     return child;
 }
 
+std::string Node::Path() const {
+    return _parent ? _parent->Path() + "/" + _name : _name;
+}
+
 Node* Node::FindChild(std::string_view name) const {
     for (const auto& child : _children) {
         if (child->_name == name) {

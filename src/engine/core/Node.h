@@ -28,6 +28,7 @@ public:
     // ---- Identity ------------------------------------------------------------------
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
+    std::string Path() const;  // the names from the scene root down to this node: "Game/UI/Money"
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }

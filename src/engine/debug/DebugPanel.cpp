@@ -57,7 +57,7 @@ nlohmann::json DebugPanel::ReadFields(const Component& component) {
         return nullptr;
     }
     nlohmann::json fields = nlohmann::json::object();
-    WriteContext context;
+    WriteContext context = WriteContext::ForDisplay();
     type->WriteValueFields(component, fields, context);
     return fields;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
@@ -133,6 +134,34 @@ TEST(DebugPanelTree, ListsNodesDepthFirstAndEditsRegisteredFieldsSafely) {
     EXPECT_THAT(refused, ::testing::HasSubstr("lives"));
     EXPECT_EQ(tunable.lives, 3);
     EXPECT_THAT(DebugPanel::WriteField(tunable, "nope", 1), ::testing::HasSubstr("no such field"));
+}
+
+class Pointing : public engine::LogicComponent {
+public:
+    engine::Ref<engine::Node> target;
+    engine::Ref<Tunable> tunable;
+    static void Describe(engine::TypeInfo<Pointing>& t) {
+        t.Field("target", &Pointing::target).Field("tunable", &Pointing::tunable);
+    }
+};
+
+// The panel reads fields every frame it is open: a reference must show where it points, and say
+// nothing in the log, rather than be written as null with a warning each time.
+TEST(DebugPanelTree, ShowsAReferenceByItsTargetsPathWithoutAWarning) {
+    engine::RegisterComponentType<Tunable>("Test.Tunable");
+    engine::RegisterComponentType<Pointing>("Test.Pointing");
+    engine::testing::TestWorld world;
+    engine::Node& root = world.CreateNode("Root");
+    engine::Node& child = root.CreateChild("Child");
+    Pointing& pointing = world.CreateNode("Pointer").AddComponent<Pointing>();
+    pointing.target = child;
+    pointing.tunable = child.AddComponent<Tunable>();
+
+    engine::LogCapture log;
+    EXPECT_EQ(DebugPanel::ReadFields(pointing),
+              nlohmann::json({{"target", {{"ref", "Root/Child"}}},
+                              {"tunable", {{"ref", "Root/Child"}, {"component", "Test.Tunable"}}}}));
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(DebugPanelTime, TimeScaleIsClamped) {
