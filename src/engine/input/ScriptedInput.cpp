@@ -201,6 +201,7 @@ private:
 InputScript ParseInputScript(std::string_view text, const std::string& where) {
     InputScript script;
     FingersDown fingers;
+    int screenLine = 0;  // 0: no screen line yet
     std::istringstream lines{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -216,7 +217,12 @@ InputScript ParseInputScript(std::string_view text, const std::string& where) {
             if (!script.events.empty()) {
                 reader.Fail("the screen size comes before the first event");
             }
+            if (screenLine > 0) {
+                reader.Fail("the screen size is given once (line " + std::to_string(screenLine) +
+                            " gave it)");
+            }
             script.screenSize = ReadScreen(words, reader);
+            screenLine = number;
             continue;
         }
         ScriptedInputEvent event = ReadEvent(words, reader);

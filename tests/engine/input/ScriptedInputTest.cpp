@@ -60,6 +60,8 @@ TEST(ScriptedInputTest, ABadLineIsNamedByFileAndLine) {
         {"screen 0 600", "touches.txt:1: the screen size must be greater than 0 both ways"},
         {"screen 1080 9000", "touches.txt:1: the screen size must be at most 8192 both ways"},
         {"0 key Q\nscreen 800 600", "touches.txt:2: the screen size comes before the first event"},
+        {"screen 1080 1920\n\nscreen 540 960",
+         "touches.txt:3: the screen size is given once (line 1 gave it)"},
         {"0 down 0 1 2\n0 key Q\n1 down 0 1 2", "touches.txt:3: finger 0 is already down (since line 1)"},
         {"0 move 3 1 2", "touches.txt:1: finger 3 is not down"},
         {"0 down 0 1 2\n1 up 0 1 2\n2 up 0 1 2", "touches.txt:3: finger 0 is not down"},
