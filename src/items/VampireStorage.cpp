@@ -41,6 +41,11 @@ void VampireStorage::OnCollect(engine::Node*) {
     AddItem();
 }
 
+bool VampireStorage::IsBackFull() const {
+    const TransportableStorage* stack = _storage.Get();
+    return stack && stack->IsFull();
+}
+
 void VampireStorage::DebugAddBlood() {
     AddItem();
 }

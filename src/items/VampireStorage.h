@@ -31,6 +31,7 @@ public:
     void DebugAddBlood();                     // one unit, no haptics: releasing B on a keyboard
 
     int SavedCount() const { return count; }
+    bool IsBackFull() const;  // the stack it fills has no room left: blood granted now would be lost
 
     void OnActivate() override;
     void OnDeactivate() override;

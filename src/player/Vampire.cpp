@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "characters/AnimatorHelper.h"
+#include "characters/Cow.h"
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtils.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
 #include "framework/save/ISaveSystem.h"
 #include "items/TransportableStorage.h"
 #include "items/VampireStorage.h"
@@ -134,6 +138,26 @@ engine::Sequence Vampire::Co_Whistle() {
     }
 }
 
+// ---- Drinking ------------------------------------------------------------------------
+
+void Vampire::OnContactStay(engine::Collider&, engine::Collider& other) {
+    Cow* cow = other.GetNode().GetComponent<Cow>();
+    if (cow && glm::distance(cow->GetNode().Position(), GetNode().Position()) < _minDistance) {
+        DrinkFrom(*cow);
+    }
+}
+
+void Vampire::DrinkFrom(Cow& cow) {
+    const bool drunk = std::any_of(_drunkThisStep.begin(), _drunkThisStep.end(),
+                                   [&cow](const engine::Ref<Cow>& each) { return each.Get() == &cow; });
+    if (drunk || IsPlayerCapacityFull()) {
+        return;
+    }
+    _drunkThisStep.emplace_back(cow);
+    cow.KillCow();
+    cow.Damage(_cowDamage);
+}
+
 // ---- State machine ---------------------------------------------------------------------
 
 void Vampire::BuildStateMachine() {
@@ -182,6 +206,10 @@ void Vampire::Start() {
     Initialize();
 }
 
+void Vampire::FixedUpdate() {
+    _drunkThisStep.clear();
+}
+
 void Vampire::Update() {
     // Development aid: drop the top carried item.
     if (engine::Input::GetKeyUp(engine::KeyCode::Y)) {
@@ -220,6 +248,8 @@ void Vampire::Describe(engine::TypeInfo<Vampire>& t) {
         .Field("_storage", &Vampire::_storage)
         .Field("_vampireStorageHelper", &Vampire::_vampireStorageHelper)
         .Field("_whistleAnimator", &Vampire::_whistleAnimator)
+        .Field("_minDistance", &Vampire::_minDistance)
+        .Field("_cowDamage", &Vampire::_cowDamage)
         .Operation("PlayDamageDealt", &Vampire::PlayDamageDealt)
         .Inject(&Vampire::Construct);
 }

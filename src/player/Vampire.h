@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,10 +18,12 @@ namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
 namespace engine {
+class Collider;
 class Node;
 struct Touch;
 }  // namespace engine
 class AnimatorHelper;
+class Cow;
 class InputSystem;
 class StatManager;
 class TransportableStorage;
@@ -59,6 +62,8 @@ public:
     // saved change) would stall the start.
     static constexpr int kUnlimitedRestoreBound = 100;
     static constexpr float kWhistleSeconds = 1.f;
+    static constexpr float kDefaultMinDistance = 2.f;  // a touched cow closer than this is drunk
+    static constexpr float kDefaultCowDamage = 1.f;    // what one drink costs the cow
 
     void Construct(InputSystem& inputSystem, Ostravine::Lite::Utils::ISaveSystem& saveSystem,
                    StatManager& statManager);
@@ -82,7 +87,12 @@ public:
     void PlayIdle(const engine::Touch& touch);
     bool IsTouching() const { return _isTouching; }
     void Whistle();
-    void PlayDamageDealt();  // a medium haptic request, for calls set up in content
+    void PlayDamageDealt();
+
+    // ---- Drinking --------------------------------------------------------------------
+    // A cow closer than _minDistance is drunk once per physics step, however many colliders of either
+    // side touch; with a full back the blood stays in the cow.
+    void DrinkFrom(Cow& cow);  // a medium haptic request, for calls set up in content
 
     const std::string& State() const { return _state; }
     glm::quat DefaultLocalRotation() const { return _defaultLocalRotation; }
@@ -92,9 +102,11 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void Start() override;
+    void FixedUpdate() override;
     void Update() override;
     void PostUpdate() override;
     void OnDestroy() override;
+    void OnContactStay(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<Vampire>& t);
 
@@ -112,6 +124,9 @@ private:
     engine::Ref<VampireStorageHelper> _vampireStorageHelper;
     engine::Ref<AnimatorHelper> _whistleAnimator;
     engine::Ref<engine::Node> _whistleObject;
+    float _minDistance = kDefaultMinDistance;
+    float _cowDamage = kDefaultCowDamage;
+    std::vector<engine::Ref<Cow>> _drunkThisStep;  // cleared at each physics step
     int _currentStorageAmount = 0;
     glm::quat _defaultLocalRotation{1.f, 0.f, 0.f, 0.f};
     engine::Ref<InputSystem> _inputSystem;

@@ -184,7 +184,7 @@ protected:
     void LoadGame(int vampireItems = 0) {
         _session.reset();
         engine::ClearAssetCache();
-        _session = std::make_unique<Session>();
+        _session = std::make_unique<Session>(frameSeconds);
         SaveFixture::Load(_session->store);
         _assets.Write(
             "Stats/Test",
@@ -252,9 +252,11 @@ protected:
     nlohmann::json vampireNode;                  // replaces the counted stand-in (node id "vampire") when set
     std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
     int pileCapacity = 20;
+    float frameSeconds = 0.02f;  // of each Step
 
 private:
     struct Session {
+        explicit Session(float frameSeconds) : test(engine::WorldConfig{}, frameSeconds) {}
         SaveSystemJson store{"SaveData"};
         engine::testing::TestWorld test;
     };

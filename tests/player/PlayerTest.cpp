@@ -8,6 +8,8 @@
 #include "../core/EconomyFixture.h"
 #include "characters/AnimatorHelper.h"
 #include "characters/CharactersTypes.h"
+#include "characters/Cow.h"
+#include "characters/HealthSystem.h"
 #include "core/GameplayEvents.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
@@ -316,6 +318,49 @@ TEST_F(VampireTest, TheMaskLayerTakesTheAttackWeight) {
     EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 1.f);
     vampireAnimator.SetLayerWeight(0.f);
     EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 0.f);
+}
+
+// A cow touched through two of its colliders at once, as a trigger and a solid body both are.
+TEST_F(VampireTest, ACowCloserThanTwoIsDrunkOncePerPhysicsStepAndNeverOntoAFullBack) {
+    WriteAsset("Cows/Quick", R"({"kind": "asset", "type": "CowSettings",
+        "fields": {"MaxHp": 10, "DamageWaitTime": 0, "RespawnTIme": 5}})");
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "cow", "name": "Cow", "position": [1.9, 0, 0],
+        "components": [{"type": "BoxCollider", "_isTrigger": true, "_size": [5, 2, 5]},
+        {"type": "BoxCollider", "_size": [1, 1, 1]}, {"type": "HealthSystem"},
+        {"type": "Cow", "_id": "c", "_cowSettings": {"asset": "Cows/Quick"}, "_healthSystem": {"ref": "cow"}}]})"));
+    extraNodes[1]["components"][0]["_maxCapacity"] = 2;
+    Start();
+    engine::Node& cowNode = *Scene().FindRoot("Cow");
+    ::Cow& cow = *cowNode.GetComponent<::Cow>();
+    std::vector<engine::BoxCollider*> colliders;
+    cowNode.GetComponents(colliders);
+    cow.OnContactEnter(*colliders[0], Body());
+    const auto touch = [&] {
+        for (engine::BoxCollider* collider : colliders) {
+            Character().OnContactStay(Body(), *collider);
+        }
+    };
+    touch();
+    EXPECT_EQ(Stack().Count(), 1) << "two contacts in one step, one drink";
+    Step();
+    touch();
+    EXPECT_EQ(Stack().Count(), 2);
+    Step();
+    touch();
+    EXPECT_EQ(Stack().Count(), 2);
+    EXPECT_EQ(cowNode.GetComponent<HealthSystem>()->CurrentHp(), 8)
+        << "a full back leaves the blood in the cow";
+    EXPECT_EQ(cow.CurrentBlood(), 2);
+
+    ASSERT_NE(Stack().Sink(), nullptr);
+    cowNode.SetPosition({2.1f, 0.f, 0.f});
+    Step();
+    touch();
+    EXPECT_EQ(Stack().Count(), 1) << "2.1 away is too far to drink";
+    cowNode.SetPosition({1.9f, 0.f, 0.f});
+    Step();
+    touch();
+    EXPECT_EQ(Stack().Count(), 2);
 }
 
 // ---- Zone actions ----------------------------------------------------------------------
