@@ -28,6 +28,11 @@ protected:
     float BarShown(const std::string& name) {
         return Get<engine::Image>("Game/Cows/" + name + "/Bar/Front").fillAmount;
     }
+    float RingShown(const std::string& name) {
+        return Get<engine::SpriteRenderer>("Game/Cows/" + name + "/Skeleton/Ring/Fill")
+            .GetMaterial()
+            .GetFloat("_Arc2");
+    }
     std::string CowLine(const std::string& name) {
         ::Cow& cow = CowNamed(name);
         const glm::vec3 at = Feet();
@@ -84,7 +89,11 @@ TEST_F(Cows, DrainingACowFeedsTheBackDrinkByDrinkLeavesASkeletonAndItGrowsBack) 
     EXPECT_EQ(Back().Count(), 3) << trace;
     EXPECT_EQ(Manager().Money(), 3) << trace;
 
-    Seconds(29.5);
+    Seconds(15.);
+    trace += CowLine("Bella");
+    EXPECT_NEAR(RingShown("Bella"), 180.f, 5.f) << "the ring over the skeleton fills until it grows back\n"
+                                                << trace;
+    Seconds(14.5);
     trace += CowLine("Bella");
     EXPECT_EQ(CowNamed("Bella").CurrentState(), ::Cow::CowState::DEAD) << trace;
     EXPECT_FALSE(_quiet.capture.Contains("RESetting cow")) << trace;
