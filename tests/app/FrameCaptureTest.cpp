@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,26 @@ private:
     std::map<long long, engine::RgbaImage>& _frames;
 };
 
+// Hands every frame on to `capture` and notes the frames it had the renderer draw.
+class DrawnFrames final : public FrameObserver {
+public:
+    DrawnFrames(FrameObserver& capture, const engine::Renderer& renderer, std::vector<long long>& drawn)
+        : _capture(capture), _renderer(renderer), _drawn(drawn) {}
+    void BeforeFrame(long long frame, bool last) override {
+        _capture.BeforeFrame(frame, last);
+        if (_renderer.IsDrawing()) {
+            _drawn.push_back(frame);
+        }
+    }
+    void AfterFrame(long long frame) override { _capture.AfterFrame(frame); }
+    void RunEnded(long long frames) override { _capture.RunEnded(frames); }
+
+private:
+    FrameObserver& _capture;
+    const engine::Renderer& _renderer;
+    std::vector<long long>& _drawn;
+};
+
 engine::RgbaImage ReadPng(const fs::path& file) {
     engine::RgbaImage image;
     int channels = 0;
@@ -135,9 +156,10 @@ protected:
         engine::Renderer& renderer = world->Service<engine::Renderer>();
         std::optional<FrameCapture> ownCapture;
         std::optional<FrameGrabber> grabber;
+        std::optional<DrawnFrames> noter;
         FrameObserver* observer = nullptr;
         if (capturing) {
-            observer = &ownCapture.emplace(renderer, _options, false);
+            observer = &noter.emplace(ownCapture.emplace(renderer, _options, false), renderer, _drawn);
         } else if (frames) {
             observer = &grabber.emplace(renderer, *frames);
         }
@@ -153,6 +175,7 @@ protected:
     RunOptions _options;
     std::string _noDisplay;
     bool _failed = false;
+    std::vector<long long> _drawn;  // the frames a capturing run drew
 };
 
 TEST_F(CapturedFrames, AreThePicturesAWindowShowsAtThoseFrames) {
@@ -169,6 +192,7 @@ TEST_F(CapturedFrames, AreThePicturesAWindowShowsAtThoseFrames) {
     ASSERT_EQ(FrameCapture::PrepareTargets(_options), "");
     Play("captured", true, nullptr);
     EXPECT_FALSE(_failed);
+    EXPECT_EQ(_drawn, (std::vector<long long>{165, 330, 360})) << "only the frames kept are drawn";
 
     EXPECT_EQ(DifferingPixels(ReadPng(_dir / "last.png"), windowLast), 0) << "the last frame";
     const auto series = [this](long long frame) {
