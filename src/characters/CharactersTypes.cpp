@@ -4,7 +4,10 @@
 #include "characters/Cow.h"
 #include "characters/CowSettings.h"
 #include "characters/HealthBar.h"
+#include "characters/HealthReplenisher.h"
+#include "characters/HealthStatHelper.h"
 #include "characters/HealthSystem.h"
+#include "characters/KnockBack.h"
 #include "engine/content/TypeRegistry.h"
 
 void RegisterCharactersTypes() {
@@ -12,5 +15,8 @@ void RegisterCharactersTypes() {
     engine::RegisterComponentType<Cow>("Cow");
     engine::RegisterComponentType<HealthBar>("HealthBar");
     engine::RegisterComponentType<HealthSystem>("HealthSystem");
+    engine::RegisterComponentType<HealthReplenisher>("HealthReplenisher");
+    engine::RegisterComponentType<HealthStatHelper>("HealthStatHelper");
+    engine::RegisterComponentType<KnockBack>("KnockBack");
     engine::RegisterAssetType<CowSettings>("CowSettings");
 }

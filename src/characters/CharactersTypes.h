@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the characters' component types under their names for content: AnimatorHelper, Cow, HealthBar,
-// HealthSystem; and the CowSettings data asset. Safe to call more than once.
+// Registers the characters' component and data asset types under their names for content. Safe to call
+// more than once.
 void RegisterCharactersTypes();

@@ -1,6 +1,7 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "presentation/AutoDeactivate.h"
 #include "presentation/BillBoard.h"
 #include "presentation/MoneyDisplayText.h"
 #include "presentation/ParticleDataBase.h"
@@ -34,6 +35,7 @@ void RegisterPresentationTypes() {
     engine::RegisterComponentType<BillBoard>("BillBoard");
     engine::RegisterComponentType<WorldPositionTracker>("WorldPositionTracker");
     engine::RegisterComponentType<ShowFps>("ShowFps");
+    engine::RegisterComponentType<AutoDeactivate>("AutoDeactivate");
     engine::RegisterComponentType<ScaleStepAnim>("ScaleStepAnim");
     engine::RegisterComponentType<ScaleStepUpAnimation>("ScaleStepUpAnimation");
 }
