@@ -1,8 +1,11 @@
 #include "characters/CharactersTypes.h"
 
 #include "characters/AnimatorHelper.h"
+#include "characters/CharacterBehaviour.h"
+#include "characters/CharacterSettings.h"
 #include "characters/Cow.h"
 #include "characters/CowSettings.h"
+#include "characters/DamageIndicator.h"
 #include "characters/HealthBar.h"
 #include "characters/HealthReplenisher.h"
 #include "characters/HealthStatHelper.h"
@@ -11,12 +14,15 @@
 #include "engine/content/TypeRegistry.h"
 
 void RegisterCharactersTypes() {
+    engine::RegisterAssetType<CharacterSettings>("CharacterSettings");
+    engine::RegisterAssetType<CowSettings>("CowSettings");
     engine::RegisterComponentType<AnimatorHelper>("AnimatorHelper");
+    engine::RegisterComponentType<CharacterBehaviour>("CharacterBehaviour");
     engine::RegisterComponentType<Cow>("Cow");
+    engine::RegisterComponentType<DamageIndicator>("DamageIndicator");
     engine::RegisterComponentType<HealthBar>("HealthBar");
     engine::RegisterComponentType<HealthSystem>("HealthSystem");
     engine::RegisterComponentType<HealthReplenisher>("HealthReplenisher");
     engine::RegisterComponentType<HealthStatHelper>("HealthStatHelper");
     engine::RegisterComponentType<KnockBack>("KnockBack");
-    engine::RegisterAssetType<CowSettings>("CowSettings");
 }
