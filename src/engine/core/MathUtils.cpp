@@ -89,6 +89,29 @@ glm::vec3 SlerpVectors(const glm::vec3& a, const glm::vec3& b, float t) {
     return glm::angleAxis(angle * t, glm::normalize(axis)) * na * length;
 }
 
+glm::vec3 RotateTowards(const glm::vec3& current, const glm::vec3& target, float maxRadians,
+                        float maxLengthDelta) {
+    const float lc = glm::length(current);
+    const float lt = glm::length(target);
+    if (lc < kEpsilon || lt < kEpsilon) {
+        return MoveTowards(current, target, maxLengthDelta);
+    }
+    const glm::vec3 nc = current / lc;
+    const glm::vec3 nt = target / lt;
+    const float angle = std::acos(std::clamp(glm::dot(nc, nt), -1.f, 1.f));
+    const float length = MoveTowards(lc, lt, maxLengthDelta);
+    const float step = std::clamp(maxRadians, 0.f, angle);
+    if (angle < kEpsilon || step >= angle) {
+        return nt * length;
+    }
+    glm::vec3 axis = glm::cross(nc, nt);
+    if (glm::length(axis) < kEpsilon) {
+        // opposite vectors: turn about any axis perpendicular to them
+        axis = glm::cross(nc, std::abs(nc.y) < 0.9f ? kUp : kRight);
+    }
+    return glm::angleAxis(step, glm::normalize(axis)) * nc * length;
+}
+
 glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance) {
     const glm::vec3 delta = target - current;
     const float distance = glm::length(delta);

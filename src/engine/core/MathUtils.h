@@ -24,6 +24,10 @@ float AngleDegrees(const glm::quat& a, const glm::quat& b);  // the angle betwee
 glm::vec3 SlerpVectors(const glm::vec3& a, const glm::vec3& b,
                        float t);  // spherical, lengths lerped; t clamped
 glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistance);
+// Turns `current` towards `target` by at most maxRadians (a negative step turns nothing) and moves its
+// length towards the target's by at most maxLengthDelta; a zero vector on either side only moves.
+glm::vec3 RotateTowards(const glm::vec3& current, const glm::vec3& target, float maxRadians,
+                        float maxLengthDelta);
 glm::vec3 ClampMagnitude(const glm::vec3& v, float maxLength);
 
 // ---- Scalars -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,23 @@ TEST(MathUtils, RotateTowardsStepsByAtMostTheGivenAngle) {
     const glm::quat to = engine::LookRotation({1, 0, 0});
     EXPECT_NEAR(engine::AngleDegrees(from, engine::RotateTowards(from, to, 30.f)), 30.f, 1e-2f);
     EXPECT_NEAR(engine::AngleDegrees(to, engine::RotateTowards(from, to, 500.f)), 0.f, 1e-2f);
+}
+
+TEST(MathUtils, AVectorTurnsTowardsAnotherByAtMostTheStepAndItsLengthFollows) {
+    struct Case {
+        glm::vec3 from, to;
+        float radians, lengthDelta;
+        glm::vec3 result;
+    };
+    const float quarter = glm::half_pi<float>();
+    for (const Case& c :
+         {Case{{0, 0, 1}, {1, 0, 0}, quarter / 2.f, 0.f, {0.7071f, 0, 0.7071f}},
+          Case{{0, 0, 1}, {3, 0, 0}, 10.f, 1.f, {2, 0, 0}},      // past the angle: there
+          Case{{0, 0, 2}, {0, 0, -2}, quarter, 0.f, {0, 2, 0}},  // opposite: through a perpendicular
+          Case{{0, 0, 1}, {1, 0, 0}, -1.f, 0.f, {0, 0, 1}},
+          Case{{0, 0, 0}, {0, 0, 5}, 1.f, 2.f, {0, 0, 2}}}) {
+        ExpectNear(engine::RotateTowards(c.from, c.to, c.radians, c.lengthDelta), c.result);
+    }
 }
 
 TEST(MathUtils, EulerRoundTrip) {
