@@ -58,6 +58,12 @@ void CharacterBehaviour::SetSightLayers(engine::LayerMask enemyLayer, engine::La
     _wallLayer = wallLayer;
 }
 
+void CharacterBehaviour::SetLooks(engine::MeshRenderer& skin,
+                                  const engine::AssetRef<engine::Material>& deadMaterial) {
+    _skinnedRenderer = skin;
+    _deadMaterial = deadMaterial;
+}
+
 void CharacterBehaviour::OnCreate() {
     SetUpCharacter();
 }

@@ -83,6 +83,7 @@ public:
     void SetUp(const engine::AssetRef<CharacterSettings>& settings, HealthSystem& healthSystem,
                ::TeamType team, ::TargetType target);
     void SetSightLayers(engine::LayerMask enemyLayer, engine::LayerMask wallLayer);
+    void SetLooks(engine::MeshRenderer& skin, const engine::AssetRef<engine::Material>& deadMaterial);
 
     // ---- Fighting ------------------------------------------------------------------
     virtual void TakeDamage(int damage);

@@ -19,6 +19,7 @@ class DamageIndicator : public engine::LogicComponent {
 public:
     static constexpr float kFlashSeconds = 0.2f;
 
+    void SetWhiteMaterial(const engine::AssetRef<engine::Material>& white) { _whiteMaterial = white; }
     void Flash();  // white for a moment; nothing without a character's renderer or a white material
     const std::vector<engine::Material>& KeptMaterials() const { return _materials; }
 

@@ -8,6 +8,7 @@
 
 #include "characters/CharacterBehaviour.h"
 #include "characters/CharactersTypes.h"
+#include "characters/DamageIndicator.h"
 #include "characters/HealthSystem.h"
 #include "core/GameplayEvents.h"
 #include "engine/content/ContentFixture.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/testing/TestWorld.h"
 
 namespace {
@@ -150,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                        CharacterBehaviour& dead = f.Enemy("Dead", {3.f, 0.f, 0.f});
                        dead.Kill();
                        f.Meets(dead);
+                       CharacterBehaviour& untagged = f.Enemy("Untagged", {-3.f, 0.f, 0.f});
+                       untagged.GetNode().SetTag("Untagged");
+                       f.Meets(untagged);
                        return std::string();
                    }}),
     [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
@@ -255,6 +260,42 @@ TEST_F(Fighters, DeathHappensOnceInOrderAndStopsTheAttackAndAResetBringsItBack) 
     GameplayEvents::VFXAction.Unsubscribe(vfx);
     GameplayEvents::SpawnBloodAction.Unsubscribe(blood);
     GameplayEvents::CharacterDeadEvent.Unsubscribe(dead);
+}
+
+TEST_F(Fighters, ADeadLookTintsTheSkinWhiteAndPutsTheDeadMaterialOnEveryRenderer) {
+    me = &Character("Vampire", glm::vec3(0.f), TeamType::PlayerTeam);
+    auto& skin = me->GetNode().AddComponent<engine::MeshRenderer>();
+    skin.GetMaterial(1).SetColor(CharacterBehaviour::COLOR, engine::Color(1.f, 0.f, 0.f));
+    auto& cape = me->GetNode().CreateChild("Cape").AddComponent<engine::MeshRenderer>();
+    auto dead = std::make_shared<engine::Material>();
+    dead->SetTexture("Textures/Dead");
+    me->SetLooks(skin, engine::AssetRef<engine::Material>("Materials/Dead", dead));
+    me->SetSkinToWhite(1);
+    EXPECT_EQ(skin.GetMaterial(1).GetColor(CharacterBehaviour::COLOR), engine::Color(1.f, 1.f, 1.f, 1.f));
+    EXPECT_TRUE(skin.GetMaterial(1).HasColor(CharacterBehaviour::COLOR_SHADED));
+    EXPECT_EQ(skin.GetMaterial(0).Texture(), "Textures/Dead");
+    EXPECT_EQ(cape.GetMaterial(0).Texture(), "Textures/Dead");
+
+    auto& capsule = me->GetNode().AddComponent<engine::CapsuleCollider>();
+    me->DisableComponents();
+    EXPECT_FALSE(capsule.IsEnabled());
+    EXPECT_FALSE(me->GetComponent<engine::SphereCollider>()->IsEnabled());
+}
+
+TEST_F(Fighters, AFlashIsWhiteForAMomentThenTheCharactersOwnMaterials) {
+    me = &Character("Vampire", glm::vec3(0.f), TeamType::PlayerTeam);
+    auto& skin = me->GetNode().AddComponent<engine::MeshRenderer>();
+    skin.GetMaterial(0).SetTexture("Textures/Skin");
+    me->SetLooks(skin, {});
+    auto white = std::make_shared<engine::Material>();
+    white->SetTexture("Textures/White");
+    auto& indicator = me->GetNode().AddComponent<DamageIndicator>();
+    indicator.SetWhiteMaterial(engine::AssetRef<engine::Material>("Materials/White", white));
+    world.Step();
+    indicator.Flash();
+    EXPECT_EQ(skin.GetMaterial(0).Texture(), "Textures/White");
+    world.StepSeconds(0.3);
+    EXPECT_EQ(skin.GetMaterial(0).Texture(), "Textures/Skin");
 }
 
 // ---- Bad settings --------------------------------------------------------------------------
