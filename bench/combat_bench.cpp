@@ -1,0 +1,188 @@
+// Sight between two teams through the characters' line-of-sight test against the same rays cast in
+// Bullet directly. The field: half the characters of each team on a line 12 m apart facing the other
+// line, a 1 m body each on its team's layer, and a wall across every other lane between the lines, so
+// that half the pairs see each other. Each iteration asks every character about every foe: one ray for
+// walls up to the foe and one for bodies. Goal: the characters' test within 1.2 of the raw rays.
+#include <benchmark/benchmark.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "AllocationCount.h"
+#include "characters/CharacterBehaviour.h"
+#include "characters/HealthSystem.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace {
+
+constexpr int kPlayerLayer = 10;
+constexpr int kEnemyLayer = 8;
+constexpr int kWallLayer = 9;
+constexpr float kSpacing = 2.f;  // m between the lanes
+
+glm::vec3 Place(int team, int lane) {
+    return {team == 0 ? -6.f : 6.f, 1.f, kSpacing * static_cast<float>(lane)};
+}
+bool Walled(int lane) {
+    return lane % 2 == 1;
+}
+
+// ---- Through the characters -----------------------------------------------------------------------
+
+struct Field {
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::vector<CharacterBehaviour*> teams[2];
+
+    explicit Field(int characters) {
+        auto stats = std::make_shared<CharacterSettings>();
+        stats->MaxHp = 10;
+        stats->AttackRate = 60.f;
+        const engine::AssetRef<CharacterSettings> settings("Bench/Settings", stats);
+        engine::Scene& scene = world->CreateScene("Bench", 1);
+        for (int i = 0; i < characters; ++i) {
+            const int team = i % 2;
+            const int lane = i / 2;
+            engine::Node& node = scene.CreateNode("Unit");
+            node.SetActive(false);
+            node.SetPosition(Place(team, lane));
+            node.SetLayer(team == 0 ? kPlayerLayer : kEnemyLayer);
+            node.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(1.f));
+            auto& health = node.AddComponent<HealthSystem>();
+            auto& character = node.AddComponent<CharacterBehaviour>();
+            character.SetUp(settings, health, team == 0 ? TeamType::PlayerTeam : TeamType::EnemyTeam,
+                            TargetType::Secondary);
+            character.SetSightLayers(1u << (team == 0 ? kEnemyLayer : kPlayerLayer), 1u << kWallLayer);
+            node.SetActive(true);
+            teams[team].push_back(&character);
+            if (team == 0 && Walled(lane)) {
+                engine::Node& wall = scene.CreateNode("Wall");
+                wall.SetLayer(kWallLayer);
+                wall.SetPosition({0.f, 1.f, kSpacing * static_cast<float>(lane)});
+                wall.AddComponent<engine::BoxCollider>().SetSize({1.f, 3.f, kSpacing * 0.9f});
+            }
+        }
+        world->Frame(0.02f);  // Bullet sees every body
+    }
+
+    int Sight() const {
+        int seen = 0;
+        for (int team = 0; team < 2; ++team) {
+            for (const CharacterBehaviour* self : teams[team]) {
+                for (const CharacterBehaviour* foe : teams[1 - team]) {
+                    seen += self->IsParticipantInLineOfSight(*foe) ? 1 : 0;
+                }
+            }
+        }
+        return seen;
+    }
+};
+
+void BM_LineOfSight(benchmark::State& state) {
+    const Field field(static_cast<int>(state.range(0)));
+    int seen = 0;
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        seen = field.Sight();
+        benchmark::DoNotOptimize(seen);
+    }
+    allocations.Report(state, "allocs");
+    state.counters["seen"] = seen;
+}
+BENCHMARK(BM_LineOfSight)->Arg(40);
+
+// ---- In Bullet directly ---------------------------------------------------------------------------
+
+// The least a game on Bullet does for "is there anything of these layers on this ray": a filter by
+// the layer kept in the object and a search that ends at the first hit.
+struct AnyHit final : btCollisionWorld::RayResultCallback {
+    explicit AnyHit(unsigned mask) : mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (mask >> object->getUserIndex() & 1u) != 0;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+        m_collisionObject = result.m_collisionObject;
+        m_closestHitFraction = 0.f;
+        return 0.f;
+    }
+    unsigned mask;
+};
+
+struct RawField {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld collision{&dispatcher, &broadphase, &configuration};
+    btBoxShape body{btVector3(0.5f, 0.5f, 0.5f)};
+    btBoxShape wall{btVector3(0.5f, 1.5f, kSpacing * 0.45f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    struct Unit {
+        btVector3 at;
+        unsigned enemyMask;
+    };
+    std::vector<Unit> teams[2];
+
+    explicit RawField(int characters) {
+        for (int i = 0; i < characters; ++i) {
+            const int team = i % 2;
+            const int lane = i / 2;
+            const glm::vec3 at = Place(team, lane);
+            Add(body, btVector3(at.x, at.y, at.z), team == 0 ? kPlayerLayer : kEnemyLayer);
+            teams[team].push_back(
+                {btVector3(at.x, at.y, at.z), 1u << (team == 0 ? kEnemyLayer : kPlayerLayer)});
+            if (team == 0 && Walled(lane)) {
+                Add(wall, btVector3(0.f, 1.f, kSpacing * static_cast<float>(lane)), kWallLayer);
+            }
+        }
+        collision.updateAabbs();
+    }
+    void Add(btCollisionShape& shape, const btVector3& at, int layer) {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(&shape);
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        object->setUserIndex(layer);
+        collision.addCollisionObject(object.get());
+        objects.push_back(std::move(object));
+    }
+
+    bool Any(const btVector3& from, const btVector3& to, unsigned mask) {
+        AnyHit hit(mask);
+        collision.rayTest(from, to, hit);
+        return hit.hasHit();
+    }
+
+    int Sight() {
+        int seen = 0;
+        for (int team = 0; team < 2; ++team) {
+            for (const Unit& self : teams[team]) {
+                for (const Unit& foe : teams[1 - team]) {
+                    const btVector3 direction = (foe.at - self.at).normalized();
+                    const bool walled = Any(self.at, foe.at, 1u << kWallLayer);
+                    seen += !walled && Any(self.at, self.at + direction * CharacterBehaviour::kSightDistance,
+                                           self.enemyMask)
+                                ? 1
+                                : 0;
+                }
+            }
+        }
+        return seen;
+    }
+};
+
+void BM_RawLineOfSight(benchmark::State& state) {
+    RawField field(static_cast<int>(state.range(0)));
+    int seen = 0;
+    for (auto _ : state) {
+        seen = field.Sight();
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters["seen"] = seen;
+}
+BENCHMARK(BM_RawLineOfSight)->Arg(40);
+
+}  // namespace
