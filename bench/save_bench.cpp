@@ -66,7 +66,8 @@ void CountCollapses(benchmark::State& state, const SaveSystemJson& store) {
                                                             : 0.0;
 }
 
-// What a frame pays: the change handed to the writer, the disk left to it.
+// What a frame pays: the change handed to the writer, the disk left to it. Written back to back, nearly
+// every change finds the writer busy and joins the snapshot already waiting.
 void BM_ForceWriteFrameCost(benchmark::State& state) {
     Scratch scratch;
     SaveSystemJson store;
@@ -79,6 +80,23 @@ void BM_ForceWriteFrameCost(benchmark::State& state) {
     CountCollapses(state, store);
 }
 BENCHMARK(BM_ForceWriteFrameCost)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same, one write at a time, as a pickup asks for one: the writer is idle at each, so the frame
+// also pays for waking it. The wait between writes is left out of the time.
+void BM_ForceWriteFrameCostWriterIdle(benchmark::State& state) {
+    Scratch scratch;
+    SaveSystemJson store;
+    FillStore(store, static_cast<int>(state.range(0)));
+    int value = 0;
+    for (auto _ : state) {
+        store.SetValue("MAX_CARRY", ++value, SaveMode::Force);
+        state.PauseTiming();
+        store.WaitForWriter();
+        state.ResumeTiming();
+    }
+    CountCollapses(state, store);
+}
+BENCHMARK(BM_ForceWriteFrameCostWriterIdle)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The same change kept in memory only: the floor of any write.
 void BM_SetValueSkip(benchmark::State& state) {
