@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ItemsFixture.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
@@ -11,6 +12,14 @@
 
 namespace items_test {
 namespace {
+
+// Counts the calls wired into a trigger's events that reach it.
+struct FullLamp : engine::Component {
+    int lit = 0;
+    void SetLit(bool on) { lit += on ? 1 : 0; }
+    static void Describe(engine::TypeInfo<FullLamp>& t) { t.Operation("SetLit", &FullLamp::SetLit); }
+};
+const engine::ComponentRegistration<FullLamp> kFullLamp("ItemsTest.FullLamp");
 
 class TransferTest : public ItemsTest {
 protected:
@@ -40,9 +49,12 @@ TEST_F(TransferTest, PickUpRefusesWhenStackedPlusFlyingFillTheDestination) {
     TransferTrigger& trigger = MakeTrigger(TransferType::Drop, &pile, nullptr);
     bool fullHeard = false;
     (void)trigger.OnDestinationCapacityMax.Subscribe([&](bool full) { fullHeard = full; });
+    FullLamp& lamp = world.CreateNode("Lamp").AddComponent<FullLamp>();
+    ASSERT_TRUE(trigger.OnDestinationCapacityMax.Wire(lamp, "SetLit"));
 
     EXPECT_TRUE(trigger.TryTransfer(&back));
     EXPECT_TRUE(fullHeard) << "the flight filled the destination";
+    EXPECT_EQ(lamp.lit, 1) << "and the call wired into the event heard it too";
     EXPECT_FALSE(trigger.TryTransfer(&back)) << "3 stacked + 1 in the air = 4";
     EXPECT_EQ(pile.Count(), 4);
     EXPECT_EQ(trigger.Destination(), &back);
