@@ -1,8 +1,9 @@
-// Sight between two teams through the characters' line-of-sight test against the same rays cast in
-// Bullet directly. The field: half the characters of each team on a line 12 m apart facing the other
-// line, a 1 m body each on its team's layer, and a wall across every other lane between the lines, so
-// that half the pairs see each other. Each iteration asks every character about every foe: one ray for
-// walls up to the foe and one for bodies. Goal: the characters' test within 1.2 of the raw rays.
+// A frame of two teams fighting, allocations counted, and sight between two teams through the characters'
+// line-of-sight test against the same rays cast in Bullet directly. The field: half the characters of each
+// team on a line 12 m apart facing the other line, a 1 m body each on its team's layer, and a wall across
+// every other lane between the lines, so that half the pairs see each other. Each iteration asks every
+// character about every foe: one ray for walls up to the foe and one for bodies. Goal: the characters' test
+// within 1.2 of the raw rays.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -12,11 +13,13 @@
 
 #include "AllocationCount.h"
 #include "characters/CharacterBehaviour.h"
+#include "characters/HealthBar.h"
 #include "characters/HealthSystem.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -94,6 +97,95 @@ void BM_LineOfSight(benchmark::State& state) {
     state.counters["seen"] = seen;
 }
 BENCHMARK(BM_LineOfSight)->Arg(40);
+
+// ---- A fighting frame ------------------------------------------------------------------------------
+
+// Two lines 4 m apart, within a hit's reach, every character knowing every foe, each with a bar. Each
+// frame every character chooses its target, as the characters' state machines do, and keeps its attack
+// loop going (600 hits a minute, so hits land in most frames), and then the world runs the frame.
+struct Battle {
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::vector<CharacterBehaviour*> all;
+
+    explicit Battle(int characters) {
+        auto stats = std::make_shared<CharacterSettings>();
+        stats->MaxHp = 1000000;
+        stats->AttackRate = 600.f;
+        stats->BaseDamage = 1.f;
+        const engine::AssetRef<CharacterSettings> settings("Bench/Fighter", stats);
+        engine::Scene& scene = world->CreateScene("Bench", 1);
+        for (int i = 0; i < characters; ++i) {
+            const int team = i % 2;
+            const int lane = i / 2;
+            engine::Node& node = scene.CreateNode("Unit");
+            node.SetActive(false);
+            node.SetTag(CharacterBehaviour::UNIT_TAG);
+            node.SetPosition({team == 0 ? -2.f : 2.f, 1.f, kSpacing * static_cast<float>(lane)});
+            node.SetLayer(team == 0 ? kPlayerLayer : kEnemyLayer);
+            node.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(1.f));
+            engine::Node& bar = node.CreateChild("Bar");
+            auto& healthBar = bar.AddComponent<HealthBar>();
+            healthBar.SetImages(bar.AddComponent<engine::Image>(),
+                                bar.CreateChild("Bg").AddComponent<engine::Image>(), bar);
+            auto& health = node.AddComponent<HealthSystem>();
+            health.SetHealthBar(healthBar);
+            auto& character = node.AddComponent<CharacterBehaviour>();
+            character.SetUp(settings, health, team == 0 ? TeamType::PlayerTeam : TeamType::EnemyTeam,
+                            TargetType::Secondary);
+            character.SetSightLayers(1u << (team == 0 ? kEnemyLayer : kPlayerLayer), 1u << kWallLayer);
+            node.SetActive(true);
+            all.push_back(&character);
+            if (team == 0 && Walled(lane)) {
+                engine::Node& wall = scene.CreateNode("Wall");
+                wall.SetLayer(kWallLayer);
+                wall.SetPosition({0.f, 1.f, kSpacing * static_cast<float>(lane)});
+                wall.AddComponent<engine::BoxCollider>().SetSize({0.2f, 3.f, kSpacing * 0.9f});
+            }
+        }
+        // What the detection volumes would have reported.
+        for (CharacterBehaviour* self : all) {
+            for (CharacterBehaviour* other : all) {
+                self->OnContactEnter(*other->GetComponent<engine::BoxCollider>(),
+                                     *other->GetComponent<engine::BoxCollider>());
+            }
+        }
+        world->Frame(1.f / 60.f);
+    }
+
+    long HealthLeft() const {
+        long left = 0;
+        for (const CharacterBehaviour* character : all) {
+            left += character->Health()->CurrentHp();
+        }
+        return left;
+    }
+
+    void Frame() {
+        for (CharacterBehaviour* character : all) {
+            character->FindEnemyTarget();
+            if (character->CurrentTarget()) {
+                character->StartAttackLoop();
+            }
+        }
+        world->Frame(1.f / 60.f);
+    }
+};
+
+void BM_CombatFrame(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 120; ++i) {
+        battle.Frame();  // loops started, bars' queues grown: the steady state
+    }
+    const long before = battle.HealthLeft();
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        battle.Frame();
+    }
+    allocations.Report(state, "allocs");
+    state.counters["hits"] = benchmark::Counter(static_cast<double>(before - battle.HealthLeft()),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CombatFrame)->Arg(40);
 
 // ---- In Bullet directly ---------------------------------------------------------------------------
 
