@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../core/EconomyFixture.h"
+#include "../items/ItemsServices.h"
 #include "characters/CharactersTypes.h"
 #include "characters/Cow.h"
 #include "characters/HealthSystem.h"
@@ -26,20 +27,7 @@
 namespace cow_test {
 namespace {
 
-using Ostravine::GameName::ItemDatabase;
-
-class ItemsServices : public engine::di::SceneInstaller {
-public:
-    void InstallBindings(engine::di::Container& container) override {
-        auto database = engine::LoadAsset<ItemDatabase>("Items/Database");
-        _database = database ? database.Value() : nullptr;
-        container.BindInstance(const_cast<ItemDatabase&>(*_database));
-    }
-    static void Describe(engine::TypeInfo<ItemsServices>&) {}
-
-private:
-    std::shared_ptr<const ItemDatabase> _database;
-};
+using items_test::ItemsServices;
 
 // One cow beside the vampire's blood storage (the hero), on a clock of quarter-second frames, so that
 // the drink timer sums exactly. The cow's contacts are handed to it directly.
@@ -53,13 +41,13 @@ protected:
         RegisterPresentationTypes();
         RegisterPlayerTypes();
         engine::RegisterRenderTypes();
-        engine::RegisterComponentType<ItemsServices>("Test.CowItemsServices");
+        engine::RegisterComponentType<ItemsServices>("Test.ItemsServices");
         WriteAsset("Items/Blood", R"({"kind": "template", "root": {"name": "Blood", "components": [
             {"type": "Transportable", "_sellable": true, "_itemData": {"ItemType": "BloodOrb"}}]}})");
         WriteAsset("Items/Database", R"({"kind": "asset", "type": "ItemDatabase", "fields": {"Items": [
             {"ItemType": "BloodOrb", "staticPrefab": {"template": "Items/Blood"}}]}})");
         WriteSettings(R"("MaxHp": 10, "DamageWaitTime": 0.5, "RespawnTIme": 2)");
-        extraNodes = {{{"name", "Services"}, {"components", {{{"type", "Test.CowItemsServices"}}}}},
+        extraNodes = {{{"name", "Services"}, {"components", {{{"type", "Test.ItemsServices"}}}}},
                       nlohmann::json::parse(R"({"id": "hero", "name": "Hero", "position": [5, 0, 0],
             "components": [
             {"type": "TransportableStorage", "_maxCapacity": 20},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../core/EconomyFixture.h"
+#include "../items/ItemsServices.h"
 #include "characters/AnimatorHelper.h"
 #include "characters/CharactersTypes.h"
 #include "characters/Cow.h"
@@ -41,21 +42,7 @@
 namespace player_test {
 namespace {
 
-using Ostravine::GameName::ItemDatabase;
-
-// Binds what the items code is injected with, as the composition root does.
-class ItemsServices : public engine::di::SceneInstaller {
-public:
-    void InstallBindings(engine::di::Container& container) override {
-        auto database = engine::LoadAsset<ItemDatabase>("Items/Database");
-        _database = database ? database.Value() : nullptr;
-        container.BindInstance(const_cast<ItemDatabase&>(*_database));
-    }
-    static void Describe(engine::TypeInfo<ItemsServices>&) {}
-
-private:
-    std::shared_ptr<const ItemDatabase> _database;
-};
+using items_test::ItemsServices;
 
 // What the vampire does at its start, at the default start order: rebuild the saved stack.
 class Rebuilder : public engine::LogicComponent {
