@@ -1,0 +1,5 @@
+#include "progression/DefaultOrb.h"
+
+void DefaultOrb::Describe(engine::TypeInfo<DefaultOrb>& t) {
+    t.Base<Orb>();
+}
