@@ -102,37 +102,17 @@ int GameManager::VampireItemCount() const {
 
 // ---- The blood-orb pile ------------------------------------------------------------
 
-void GameManager::RestoreBloodOrbPile() {
-    if (!_bloodOrb || !_saveSystem) {
-        return;
-    }
-    // A tampered count must neither hang the start with millions of items nor go negative; a pile
-    // without a limit (negative room) keeps what it had.
-    const int saved = _saveSystem->GetValue<int>(BLOOD_ORB_STORAGE, 0);
-    const int room = _bloodOrb->MaxCapacity();
-    const int restored = std::clamp(saved, 0, room < 0 ? kMaxRestoredPile : room);
-    _restoringPile = true;
-    for (int i = 0; i < restored; ++i) {
-        _bloodOrb->AddPickUpItem();
-    }
-    _restoringPile = false;
-    if (restored != saved) {
-        SaveBloodOrbPile(restored);
-    }
-}
-
 void GameManager::SaveBloodOrbPile(int count) {
     if (_saveSystem) {
         _saveSystem->SetValue(BLOOD_ORB_STORAGE, count, SaveMode::Force);
     }
 }
 
-// The key follows every change of the pile, not only earnings: blood spent from the pile or carried
-// away from it would otherwise come back at the next start.
+// The key follows every change of the pile, not only earnings. It is a record of the pile and is not
+// read back: the pile restores itself, items with their money, and a second restore here would double
+// it at every start.
 void GameManager::OnPileCountChanged(int count) {
-    if (!_restoringPile) {
-        SaveBloodOrbPile(count);
-    }
+    SaveBloodOrbPile(count);
 }
 
 // ---- Unlockables -------------------------------------------------------------------
@@ -240,7 +220,6 @@ void GameManager::Start() {
         _pileSubscription =
             _bloodOrb->StorageCountChanged().Subscribe([this](int count) { OnPileCountChanged(count); });
     }
-    RestoreBloodOrbPile();
 }
 
 void GameManager::OnDestroy() {

@@ -31,9 +31,6 @@ public:
     static constexpr const char* BLOOD_ORB_STORAGE = "Blood_orb_storage;";  // the semicolon is part of it
     static constexpr const char* MAX_CARRY = "MAX_CARRY";
     static constexpr int kTargetFrameRate = 60;
-    // The most a pile without a limit of its own is rebuilt with: a tampered count must not hang the
-    // start making millions of items.
-    static constexpr int kMaxRestoredPile = 9999;
 
     engine::Event<int> OnMoneyChanged;  // the new balance, after every change by Add/Sink/RemoveMoney
 
@@ -82,7 +79,6 @@ public:
     static void Describe(engine::TypeInfo<GameManager>& t);
 
 private:
-    void RestoreBloodOrbPile();
     void SaveBloodOrbPile(int count);
     void OnPileCountChanged(int count);
     void DestroyPaidItems(int amount);
@@ -100,6 +96,5 @@ private:
     engine::Ref<IBloodOrbPile> _bloodOrb;
     IHapticImpact* _hapticManager = nullptr;  // a plain object of the composition root, outlives the scene
     engine::EventHandle _pileSubscription;
-    bool _restoringPile = false;  // the restore writes the key once, not once per item
     int _money = 0;
 };

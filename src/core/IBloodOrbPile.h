@@ -4,8 +4,8 @@
 
 class ISpendableStack;
 
-// What the game manager needs of the blood-orb pile at the bat base: the physical items it spends and
-// saves, the counted pick-up zone it refills at start, and its count and room.
+// What the game manager and the bats need of the blood-orb pile at the bat base: the physical items
+// money spends, and its count and room. The pile restores its own items at start.
 class IBloodOrbPile {
 public:
     virtual ~IBloodOrbPile() = default;
@@ -14,5 +14,5 @@ public:
     virtual ISpendableStack* Storage() = 0;   // its stack of items; null while it has none
     // Raised with the stack's new item count whenever an item lands on it or leaves it.
     virtual engine::Event<int>& StorageCountChanged() = 0;
-    virtual void AddPickUpItem() = 0;  // one item into its pick-up zone, which grows the stack
+    virtual bool IsGridFull() const = 0;  // no room for another drop
 };

@@ -1,6 +1,7 @@
 #include "unlockables/UnlockablesTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "unlockables/BloodOrb.h"
 #include "unlockables/LevelManager.h"
 #include "unlockables/TriggerNotifyUnlockable.h"
 #include "unlockables/UnlockTrigger.h"
@@ -9,6 +10,7 @@
 #include "unlockables/UnlockableSinkObject.h"
 
 void RegisterUnlockablesTypes() {
+    engine::RegisterComponentType<BloodOrb>("BloodOrb");
     engine::RegisterComponentType<LevelManager>("LevelManager");
     engine::RegisterComponentType<UnlockableBase>("UnlockableBase");
     engine::RegisterComponentType<UnlockableObject>("UnlockableObject");

@@ -66,7 +66,8 @@ public:
     int MaxCapacity() const override { return maxCapacity; }
     ISpendableStack* Storage() override { return &stack; }
     engine::Event<int>& StorageCountChanged() override { return stack.CountChanged; }
-    void AddPickUpItem() override { stack.Add(); }
+    bool IsGridFull() const override { return stack.items >= maxCapacity; }
+    void AddPickUpItem() { stack.Add(); }
     static void Describe(engine::TypeInfo<FakePile>& t) { t.Field("maxCapacity", &FakePile::maxCapacity); }
 
     FakeStack stack;
@@ -194,12 +195,12 @@ protected:
             {"id", "vampire"},
             {"name", "Vampire"},
             {"components", {{{"type", "Test.FakeStack"}, {"items", vampireItems}}}}};
-        nlohmann::json nodes = {
-            ManagersNode(),
-            vampireNode.is_null() ? counted : vampireNode,
-            {{"id", "pile"},
-             {"name", "BloodOrb"},
-             {"components", {{{"type", "Test.FakePile"}, {"maxCapacity", pileCapacity}}}}}};
+        const nlohmann::json pile = {
+            {"id", "pile"},
+            {"name", "BloodOrb"},
+            {"components", {{{"type", "Test.FakePile"}, {"maxCapacity", pileCapacity}}}}};
+        nlohmann::json nodes = {ManagersNode(), vampireNode.is_null() ? counted : vampireNode,
+                                pileNode.is_null() ? pile : pileNode};
         for (const nlohmann::json& extra : extraNodes) {
             nodes.push_back(extra);
         }
@@ -250,6 +251,7 @@ protected:
     nlohmann::json stats;
     std::vector<nlohmann::json> extraNodes;
     nlohmann::json vampireNode;                  // replaces the counted stand-in (node id "vampire") when set
+    nlohmann::json pileNode;                     // replaces the pile's stand-in (node id "pile") when set
     std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
     int pileCapacity = 20;
     float frameSeconds = 0.02f;  // of each Step

@@ -78,7 +78,9 @@ TEST_F(GameManagerTest, RemovingResourcesTakesAllOrNothingFromTheVampire) {
     EXPECT_EQ(Vampire().disposed, 2);
 }
 
-TEST_F(GameManagerTest, ThePileComesBackAsItWasLeftAfterSpendingAndCarryingAway) {
+// The pile restores itself, with its money; the manager's key only records it, or the pile would
+// come back twice at every start.
+TEST_F(GameManagerTest, ThePilesKeyFollowsSpendingAndCarryingAwayAndIsNotRestoredByTheManager) {
     Start();
     Manager().SetMoney(0);
     for (int i = 0; i < 6; ++i) {
@@ -91,30 +93,9 @@ TEST_F(GameManagerTest, ThePileComesBackAsItWasLeftAfterSpendingAndCarryingAway)
     EXPECT_EQ(Saved(GameManager::BLOOD_ORB_STORAGE), "3");
 
     Start();
-    EXPECT_EQ(Pile().CurrentCapacity(), 3);
-    EXPECT_EQ(Manager().Money(), 0);  // the pile is restored without money
+    EXPECT_EQ(Pile().CurrentCapacity(), 0);
+    EXPECT_EQ(Manager().Money(), 0);
     EXPECT_EQ(Saved(GameManager::BLOOD_ORB_STORAGE), "3");
-}
-
-TEST_F(GameManagerTest, ATamperedPileCountIsClampedToThePilesRoom) {
-    struct Case {
-        int capacity, stored, restored;
-    };
-    for (const Case& c : std::vector<Case>{{8, 2000000000, 8},
-                                           {8, -5, 0},
-                                           {8, 5, 5},
-                                           {-1, 12, 12},
-                                           {-1, 2000000000, GameManager::kMaxRestoredPile}}) {
-        SCOPED_TRACE(testing::Message() << c.capacity << " " << c.stored);
-        pileCapacity = c.capacity;
-        const int stored = c.stored;
-        const int restored = c.restored;
-        Start();
-        Store().SetValue(GameManager::BLOOD_ORB_STORAGE, stored, Ostravine::Lite::Utils::SaveMode::Force);
-        Start();
-        EXPECT_EQ(Pile().CurrentCapacity(), restored);
-        EXPECT_EQ(Saved(GameManager::BLOOD_ORB_STORAGE), std::to_string(restored));
-    }
 }
 
 TEST_F(GameManagerTest, MaxCarryIsReadFromTheStoreOnEveryCall) {
