@@ -232,15 +232,20 @@ bool CharacterBehaviour::IsParticipantInLineOfSight(const CharacterBehaviour& ta
 
 void CharacterBehaviour::RemoveTargetFromList() {
     CharacterBehaviour* target = _currentTarget.Get();
-    if (!target || target->IsAlive()) {
-        return;
+    if (target && !target->IsAlive()) {
+        RemoveEnemy(*target);
     }
+}
+
+void CharacterBehaviour::RemoveEnemy(const CharacterBehaviour& character) {
     for (EnemyList* list : {&_secondaryEnemies, &_primaryEnemies}) {
-        for (auto it = list->begin(); it != list->end();) {
-            it = it->Get() == target ? list->erase(it) : it + 1;
-        }
+        std::erase_if(*list, [&character](const engine::Ref<CharacterBehaviour>& entry) {
+            return entry.Get() == &character;
+        });
     }
-    _currentTarget.Reset();
+    if (_currentTarget.Get() == &character) {
+        _currentTarget.Reset();
+    }
 }
 
 // ---- Attacking -----------------------------------------------------------------------

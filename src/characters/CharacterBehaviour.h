@@ -108,6 +108,7 @@ public:
     void SetSkinToWhite(int index);
     void DisableComponents();
     void ClearEnemies();
+    void RemoveEnemy(const CharacterBehaviour& character);  // from both lists, and as the target
     virtual void ResetCharacter();
     virtual void LoadCharacterLevelData(const engine::AssetRef<CharacterSettings>& settings);
     virtual void RegisterAttacker(CharacterBehaviour& characterBehaviour);

@@ -11,11 +11,14 @@
 #include "engine/core/MathUtils.h"
 #include "engine/core/Node.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "framework/save/ISaveSystem.h"
 #include "items/TransportableStorage.h"
 #include "items/VampireStorage.h"
 #include "player/InputSystem.h"
+#include "player/MovementController.h"
 #include "player/VampireAnimator.h"
 #include "progression/StatManager.h"
 
@@ -92,10 +95,43 @@ void Vampire::CalculateBonusDamage() {
     _bonusDamage = engine::RoundHalfToEven(stat.BaseValue + stat.BonusValue);
 }
 
+std::int32_t Vampire::BonusDamage() const {
+    const CharacterSettings* settings = Settings();
+    return _bonusDamage + (settings ? static_cast<std::int32_t>(settings->BaseDamage) : 0);
+}
+
 void Vampire::ResetStats() {
     if (StatManager* stats = _statManager.Get()) {
         stats->ResetStat(DAMAGE_ID);
     }
+}
+
+// ---- Fighting --------------------------------------------------------------------------
+
+void Vampire::TakeDamage(int damage) {
+    CharacterBehaviour::TakeDamage(damage);
+    GameplayEvents::SendVFXAction(VFXType::blood, GetNode().Position());
+}
+
+void Vampire::ClearDeadEnemies(CharacterBehaviour* character) {
+    if (character) {
+        RemoveEnemy(*character);
+    }
+}
+
+// ---- Knock-back ----------------------------------------------------------------------
+
+engine::Node& Vampire::Actor() {
+    if (MovementController* movement = _movementController.Get()) {
+        return movement->GetNode();
+    }
+    engine::Node* parent = GetNode().Parent();
+    return parent ? *parent : GetNode();
+}
+
+engine::Node& Vampire::LocalBody() {
+    engine::Node* body = _chassis.Get();
+    return body ? *body : GetNode();
 }
 
 // ---- Touch and whistle -----------------------------------------------------------------
@@ -140,11 +176,20 @@ engine::Sequence Vampire::Co_Whistle() {
 
 // ---- Drinking ------------------------------------------------------------------------
 
-void Vampire::OnContactStay(engine::Collider&, engine::Collider& other) {
+void Vampire::OnContactEnter(engine::Collider& own, engine::Collider& other) {
+    CharacterBehaviour::OnContactEnter(own, other);
+}
+
+void Vampire::OnContactStay(engine::Collider& own, engine::Collider& other) {
+    CharacterBehaviour::OnContactStay(own, other);
     Cow* cow = other.GetNode().GetComponent<Cow>();
     if (cow && glm::distance(cow->GetNode().Position(), GetNode().Position()) < _minDistance) {
         DrinkFrom(*cow);
     }
+}
+
+void Vampire::OnContactExit(engine::Collider& own, engine::Collider& other) {
+    CharacterBehaviour::OnContactExit(own, other);
 }
 
 void Vampire::DrinkFrom(Cow& cow) {
@@ -180,12 +225,18 @@ void Vampire::OnDieUpdate() {
 
 // ---- Callbacks -------------------------------------------------------------------------
 
-void Vampire::OnCreate() {
+void Vampire::SetUpCharacter() {
+    CharacterBehaviour::SetUpCharacter();
     if (const engine::Node* body = _chassis.Get()) {
         _defaultLocalRotation = body->LocalRotation();
     }
+    ScaleRangeRing();
     if (AnimatorHelper* whistle = _whistleAnimator.Get()) {
         _whistleObject = &whistle->GetNode();
+    }
+    engine::SphereCollider* detection = _collider.Get();
+    if (detection && Settings()) {
+        detection->SetRadius(AttackRange() / kDetectionRadiusDivisor);
     }
     if (TransportableStorage* stack = _storage.Get()) {
         stack->OnCapacityChangedAction.Subscribe(this, &Vampire::SaveCurrentStorageAmount);
@@ -194,12 +245,24 @@ void Vampire::OnCreate() {
     BuildStateMachine();
 }
 
+// Without settings the ring keeps the size the content gave it.
+void Vampire::ScaleRangeRing() {
+    engine::Node* ring = _radius.Get();
+    if (ring && Settings() && _detectRangeMultiplier > 0.f) {
+        const float scale = AttackRange() / _detectRangeMultiplier;
+        ring->SetLocalScale({scale, scale, 1.f});
+    }
+}
+
+// The vampire keeps its foes when a battle ends or the level reloads: it does not listen for those.
 void Vampire::OnActivate() {
     GameplayEvents::WhistleAction.Subscribe(this, &Vampire::Whistle);
+    GameplayEvents::CharacterDeadEvent.Subscribe(this, &Vampire::ClearDeadEnemies);
 }
 
 void Vampire::OnDeactivate() {
     GameplayEvents::WhistleAction.Unsubscribe(this, &Vampire::Whistle);
+    GameplayEvents::CharacterDeadEvent.Unsubscribe(this, &Vampire::ClearDeadEnemies);
 }
 
 void Vampire::Start() {
@@ -220,6 +283,7 @@ void Vampire::Update() {
 }
 
 void Vampire::PostUpdate() {
+    ScaleRangeRing();
     _stateMachine.Update();
     const std::string* name =
         engine::EnumInfo<PlayerState>::Get().NameOf(static_cast<PlayerState>(_stateMachine.GetState()));
@@ -227,6 +291,7 @@ void Vampire::PostUpdate() {
 }
 
 void Vampire::OnDestroy() {
+    CharacterBehaviour::OnDestroy();
     if (InputSystem* input = _inputSystem.Get()) {
         input->OnTouchStartAction.Unsubscribe(this, &Vampire::SetRunState);
         input->OnTouchMovedAction.Unsubscribe(this, &Vampire::PlayWalk);
@@ -242,14 +307,20 @@ void Vampire::OnDestroy() {
 }
 
 void Vampire::Describe(engine::TypeInfo<Vampire>& t) {
-    t.Field("_chassis", &Vampire::_chassis)
+    t.Base<CharacterBehaviour>()
+        .Field("_chassis", &Vampire::_chassis)
+        .Field("_radius", &Vampire::_radius)
+        .Field("_collider", &Vampire::_collider)
+        .Field("_capsuleCollider", &Vampire::_capsuleCollider)
         .Field("_followTarget", &Vampire::_followTarget)
         .Field("_vampireAnimator", &Vampire::_vampireAnimator)
+        .Field("_movementController", &Vampire::_movementController)
         .Field("_storage", &Vampire::_storage)
         .Field("_vampireStorageHelper", &Vampire::_vampireStorageHelper)
         .Field("_whistleAnimator", &Vampire::_whistleAnimator)
         .Field("_minDistance", &Vampire::_minDistance)
         .Field("_cowDamage", &Vampire::_cowDamage)
+        .Field("_detectRangeMultiplier", &Vampire::_detectRangeMultiplier)
         .Operation("PlayDamageDealt", &Vampire::PlayDamageDealt)
         .Inject(&Vampire::Construct);
 }

@@ -6,10 +6,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "characters/CharacterBehaviour.h"
+#include "characters/IKnockBackActor.h"
 #include "characters/StateMachine.h"
 #include "engine/content/EnumInfo.h"
 #include "engine/content/TypeInfo.h"
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/sequence/Sequence.h"
@@ -18,13 +19,16 @@ namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
 namespace engine {
+class CapsuleCollider;
 class Collider;
 class Node;
+class SphereCollider;
 struct Touch;
 }  // namespace engine
 class AnimatorHelper;
 class Cow;
 class InputSystem;
+class MovementController;
 class StatManager;
 class TransportableStorage;
 class VampireAnimator;
@@ -47,9 +51,13 @@ inline void Describe(engine::EnumInfo<PlayerState>& e) {
         .Value("Die", PlayerState::Die);
 }
 
-// The player character: steered by touch, it carries the blood stack whose size survives a restart,
-// whistles when a cow is first bitten and shows its state through its animator.
-class Vampire : public engine::LogicComponent {
+// The player character, a fighter of the player's team: steered by touch, it carries the blood stack
+// whose size survives a restart, drinks the cows it stands next to, whistles when a cow is first bitten
+// and shows its state through its animator.
+//
+// It lives on a child of the player's root, tagged as a unit, with its detection sphere and its body
+// capsule: the root keeps the controller, the movement and the stacks, and is what a knock-back moves.
+class Vampire : public CharacterBehaviour, public IKnockBackActor {
 public:
     static constexpr const char* DAMAGE_ID = "damage";
     static constexpr const char* ANIM_WHISTLECLIP = "WhistleClip";
@@ -62,8 +70,10 @@ public:
     // saved change) would stall the start.
     static constexpr int kUnlimitedRestoreBound = 100;
     static constexpr float kWhistleSeconds = 1.f;
-    static constexpr float kDefaultMinDistance = 2.f;  // a touched cow closer than this is drunk
-    static constexpr float kDefaultCowDamage = 1.f;    // what one drink costs the cow
+    static constexpr float kDefaultMinDistance = 2.f;             // a touched cow closer than this is drunk
+    static constexpr float kDefaultCowDamage = 1.f;               // what one drink costs the cow
+    static constexpr float kDefaultDetectRangeMultiplier = 1.5f;  // attack range over the ring's scale
+    static constexpr float kDetectionRadiusDivisor = 2.5f;        // attack range over the sphere's radius
 
     void Construct(InputSystem& inputSystem, Ostravine::Lite::Utils::ISaveSystem& saveSystem,
                    StatManager& statManager);
@@ -76,10 +86,21 @@ public:
     int CurrentStorageAmount() const { return _currentStorageAmount; }
 
     // ---- Stats ---------------------------------------------------------------------
+    std::int32_t BonusDamage() const override;  // the stat's bonus and the settings' base damage
     void UpdateStats();
     void CalculateBonusDamage();
     void ResetStats();
     int BonusDamageStat() const { return _bonusDamage; }
+
+    // ---- Fighting ------------------------------------------------------------------
+    void TakeDamage(int damage) override;  // with blood where it stands
+    void ClearDeadEnemies(CharacterBehaviour* character);
+
+    // ---- Knock-back ----------------------------------------------------------------
+    engine::NavMeshAgent* NavmeshAgent() override { return nullptr; }
+    engine::Node& Actor() override;      // the player's root, which the controller moves
+    engine::Node& LocalBody() override;  // the turning body
+    engine::Event<>& OnKnockBack() override { return _onKnockBackAction; }
 
     // ---- Touch and whistle -----------------------------------------------------------
     void SetRunState(const engine::Touch& touch);
@@ -98,7 +119,6 @@ public:
     glm::quat DefaultLocalRotation() const { return _defaultLocalRotation; }
 
     // ---- Callbacks -----------------------------------------------------------------
-    void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void Start() override;
@@ -106,11 +126,17 @@ public:
     void Update() override;
     void PostUpdate() override;
     void OnDestroy() override;
+    void OnContactEnter(engine::Collider& own, engine::Collider& other) override;
     void OnContactStay(engine::Collider& own, engine::Collider& other) override;
+    void OnContactExit(engine::Collider& own, engine::Collider& other) override;
 
     static void Describe(engine::TypeInfo<Vampire>& t);
 
+protected:
+    void SetUpCharacter() override;
+
 private:
+    void ScaleRangeRing();
     void BuildStateMachine();
     void OnRoamEnter();
     void OnDieUpdate();
@@ -118,8 +144,12 @@ private:
     engine::Sequence Co_Whistle();
 
     engine::Ref<engine::Node> _chassis;
+    engine::Ref<engine::Node> _radius;  // the attack-range ring
+    engine::Ref<engine::SphereCollider> _collider;
+    engine::Ref<engine::CapsuleCollider> _capsuleCollider;
     engine::Ref<engine::Node> _followTarget;  // kept for the editor, not read
     engine::Ref<VampireAnimator> _vampireAnimator;
+    engine::Ref<MovementController> _movementController;
     engine::Ref<TransportableStorage> _storage;
     engine::Ref<VampireStorageHelper> _vampireStorageHelper;
     engine::Ref<AnimatorHelper> _whistleAnimator;
@@ -136,6 +166,8 @@ private:
     std::string _state;
     bool _isTouching = false;
     int _bonusDamage = 1;
+    float _detectRangeMultiplier = kDefaultDetectRangeMultiplier;
+    engine::Event<> _onKnockBackAction;
     bool _savingStack = false;  // the count handler is on the stack
     bool _restoring = false;    // the saved stack is being rebuilt: its counts are known already
 };

@@ -8,9 +8,11 @@
 #include "../core/EconomyFixture.h"
 #include "../items/ItemsServices.h"
 #include "characters/AnimatorHelper.h"
+#include "characters/CharacterBehaviour.h"
 #include "characters/CharactersTypes.h"
 #include "characters/Cow.h"
 #include "characters/HealthSystem.h"
+#include "characters/IKnockBackActor.h"
 #include "core/GameplayEvents.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
@@ -200,15 +202,25 @@ protected:
             {"name": "Mask", "states": [{"name": "CHARGE", "clip": "Charge", "length": 1, "loop": true}]}]}})");
         extraNodes.push_back(nlohmann::json::parse(R"({"id": "input", "name": "Input", "components": [
             {"type": "InputSystem"}, {"type": "InputSystemInstaller", "_inputSystem": {"ref": "input"}}]})"));
+        WriteAsset("Characters/Hero", R"({"kind": "asset", "type": "CharacterSettings",
+            "fields": {"MaxHp": 10, "AttackRate": 60, "AttackRange": 5}})");
         nlohmann::json& hero = extraNodes[1];
+        hero["tag"] = CharacterBehaviour::UNIT_TAG;
+        hero["components"].push_back(
+            nlohmann::json::parse(R"({"type": "SphereCollider", "_isTrigger": true})"));
+        hero["components"].push_back(nlohmann::json::parse(R"({"type": "HealthSystem"})"));
         hero["components"].push_back(nlohmann::json::parse(R"({"type": "Vampire",
+            "_settings": {"asset": "Characters/Hero"}, "_healthSystem": {"ref": "hero"},
+            "_collider": {"ref": "hero", "component": "SphereCollider"}, "_radius": {"ref": "hero-ring"},
+            "_chassis": {"ref": "hero-model"},
             "_storage": {"ref": "hero", "component": "TransportableStorage"},
             "_vampireStorageHelper": {"ref": "hero"}, "_vampireAnimator": {"ref": "hero-model"}})"));
         hero["children"] = nlohmann::json::parse(R"([{"id": "hero-model", "name": "Model", "components": [
             {"type": "Animator", "_controller": {"asset": "Anim/Vampire"}},
             {"type": "AnimatorHelper", "m_animStates": [{"animationName": "IDLE"}, {"animationName": "RUN"},
                                                         {"animationName": "DEATH1"}]},
-            {"type": "VampireAnimator", "_animatorHelper": {"ref": "hero-model"}}]}])");
+            {"type": "VampireAnimator", "_animatorHelper": {"ref": "hero-model"}}]},
+            {"id": "hero-ring", "name": "Ring"}])");
     }
     ::Vampire& Character() { return Find<::Vampire>("Hero"); }
     InputSystem& Input() { return Find<InputSystem>("Input"); }
@@ -305,6 +317,51 @@ TEST_F(VampireTest, TheMaskLayerTakesTheAttackWeight) {
     EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 1.f);
     vampireAnimator.SetLayerWeight(0.f);
     EXPECT_EQ(animator.GetLayerWeight(animator.GetLayerIndex(VampireAnimator::LAYER)), 0.f);
+}
+
+// A foe of the other team, as the vampire's detection sphere meets it: a 1 m body tagged as a unit.
+TEST_F(VampireTest, TheVampireIsAFighterOfThePlayersTeamSizedByItsSettings) {
+    WriteAsset("Characters/Foe", R"({"kind": "asset", "type": "CharacterSettings",
+        "fields": {"MaxHp": 4, "AttackRate": 60}})");
+    extraNodes.push_back(nlohmann::json::parse(R"({"id": "foe", "name": "Foe", "tag": "unit",
+        "position": [3, 0, 0], "components": [{"type": "BoxCollider"}, {"type": "HealthSystem"},
+        {"type": "CharacterBehaviour", "_settings": {"asset": "Characters/Foe"}, "_healthSystem": {"ref": "foe"},
+         "_teamType": "EnemyTeam", "_targetType": "Secondary"}]})"));
+    std::vector<glm::vec3> blood;
+    const engine::EventHandle bleeding = GameplayEvents::VFXAction.Subscribe([&](VFXType kind, glm::vec3 at) {
+        if (kind == VFXType::blood) {
+            blood.push_back(at);
+        }
+    });
+    Start();
+    ::Vampire& vampire = Character();
+    engine::Node& hero = *Scene().FindRoot("Hero");
+    EXPECT_EQ(hero.GetComponent<CharacterBehaviour>(), &vampire);
+    EXPECT_EQ(hero.GetComponent<IKnockBackActor>(), &vampire) << "a knock-back finds it";
+    EXPECT_EQ(&vampire.Actor(), &hero);
+    EXPECT_EQ(&vampire.LocalBody(), &hero.ChildAt(0));
+    EXPECT_EQ(vampire.NavmeshAgent(), nullptr);
+    EXPECT_EQ(vampire.TeamType(), TeamType::PlayerTeam);
+    EXPECT_EQ(vampire.Health()->CurrentHp(), 10) << "the settings' health";
+    EXPECT_FLOAT_EQ(hero.GetComponent<engine::SphereCollider>()->Radius(), 5.f / 2.5f);
+    EXPECT_FLOAT_EQ(hero.ChildAt(1).LocalScale().x, 5.f / 1.5f) << "the ring shows the attack range";
+    EXPECT_EQ(hero.ChildAt(1).LocalScale().z, 1.f);
+
+    vampire.TakeDamage(3);
+    EXPECT_EQ(vampire.Health()->CurrentHp(), 7);
+    ASSERT_EQ(blood.size(), 1u);
+    EXPECT_EQ(blood[0], hero.Position());
+
+    CharacterBehaviour& foe = Find<CharacterBehaviour>("Foe");
+    vampire.OnContactEnter(*hero.GetComponent<engine::SphereCollider>(),
+                           *foe.GetComponent<engine::Collider>());
+    EXPECT_EQ(vampire.SecondaryEnemyCount(), 1u);
+    GameplayEvents::SendBattleOverAction();
+    GameplayEvents::SendReloadLevel();
+    EXPECT_EQ(vampire.SecondaryEnemyCount(), 1u) << "the vampire keeps its foes when a battle ends";
+    foe.Damage(4.f);
+    EXPECT_EQ(vampire.SecondaryEnemyCount(), 0u) << "a foe that died is forgotten at once";
+    GameplayEvents::VFXAction.Unsubscribe(bleeding);
 }
 
 // A cow touched through two of its colliders at once, as a trigger and a solid body both are.

@@ -189,7 +189,7 @@ TEST_F(GameScene, TheVampireRunsWhileTheFingerDragsAndStandsWhenItLifts) {
     EXPECT_EQ(animation.GetCurrentStateName(), "RUN") << "tap to play came first";
     Seconds(0.5);
     EXPECT_EQ(animation.GetCurrentStateName(), "IDLE");
-    EXPECT_EQ(Get<Vampire>("Game/Vampire").State(), "Roam");
+    EXPECT_EQ(Get<Vampire>("Game/Vampire/Unit").State(), "Roam");
 }
 
 // The shipped content copied to a root of its own, with one file changed before the game starts.
