@@ -139,6 +139,19 @@ void CharacterBehaviour::AddEnemy(engine::Collider& other) {
     }
 }
 
+void CharacterBehaviour::AdoptEnemies(const EnemyList& secondary, const EnemyList& primary) {
+    const auto adopt = [](const EnemyList& from, EnemyList& into) {
+        for (std::size_t i = from.size(); i-- > 0;) {
+            CharacterBehaviour* enemy = from[i].Get();
+            if (enemy && !Contains(into, *enemy)) {
+                into.emplace_back(enemy);
+            }
+        }
+    };
+    adopt(secondary, _secondaryEnemies);
+    adopt(primary, _primaryEnemies);
+}
+
 void CharacterBehaviour::OnContactEnter(engine::Collider& /*own*/, engine::Collider& other) {
     AddEnemy(other);
 }

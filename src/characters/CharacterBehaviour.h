@@ -54,6 +54,7 @@ public:
     static constexpr float kSightDistance = 1000.f;  // m a sight ray looks for a body
 
     using Function = std::function<void()>;
+    using EnemyList = std::vector<engine::Ref<CharacterBehaviour>>;
 
     // ---- Stats (of the settings; 0 without them) -----------------------------------
     float MovementSpeed() const override;
@@ -78,6 +79,8 @@ public:
     bool IsPassive() const { return !_settings || !_healthSystem; }
     std::size_t SecondaryEnemyCount() const { return _secondaryEnemies.size(); }
     std::size_t PrimaryEnemyCount() const { return _primaryEnemies.size(); }
+    const EnemyList& SecondaryEnemies() const { return _secondaryEnemies; }
+    const EnemyList& PrimaryEnemies() const { return _primaryEnemies; }
 
     // What the editor assigns.
     void SetUp(const engine::AssetRef<CharacterSettings>& settings, HealthSystem& healthSystem,
@@ -135,12 +138,13 @@ protected:
     // handling of its own replaces them by not calling these.
     void ListenForBattleEnd();
     void StopListeningForBattleEnd();
+    // Appends to each list the entries of the given one it lacks, walking that from last to first; no
+    // alive or team test, for a character told of enemies by an ally that has judged them already.
+    void AdoptEnemies(const EnemyList& secondary, const EnemyList& primary);
 
     glm::vec3 _originalPos{0.f};  // where the derived character was set up
 
 private:
-    using EnemyList = std::vector<engine::Ref<CharacterBehaviour>>;
-
     CharacterBehaviour* UnitOf(engine::Collider& other) const;
     void AddEnemy(engine::Collider& other);
     static bool Contains(const EnemyList& list, const CharacterBehaviour& character);

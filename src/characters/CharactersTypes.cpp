@@ -1,6 +1,7 @@
 #include "characters/CharactersTypes.h"
 
 #include "characters/AnimatorHelper.h"
+#include "characters/Bat.h"
 #include "characters/CharacterBehaviour.h"
 #include "characters/CharacterSettings.h"
 #include "characters/Cow.h"
@@ -17,6 +18,7 @@ void RegisterCharactersTypes() {
     engine::RegisterAssetType<CharacterSettings>("CharacterSettings");
     engine::RegisterAssetType<CowSettings>("CowSettings");
     engine::RegisterComponentType<AnimatorHelper>("AnimatorHelper");
+    engine::RegisterComponentType<Bat>("Bat");
     engine::RegisterComponentType<CharacterBehaviour>("CharacterBehaviour");
     engine::RegisterComponentType<Cow>("Cow");
     engine::RegisterComponentType<DamageIndicator>("DamageIndicator");
