@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -191,6 +192,9 @@ protected:
             "Stats/Test",
             nlohmann::json{{"kind", "asset"}, {"type", "StatDataBase"}, {"fields", {{"Stats", stats}}}}
                 .dump());
+        for (const auto& [path, asset] : extraAssets) {
+            _assets.Write(path, asset.dump());
+        }
         const nlohmann::json counted = {
             {"id", "vampire"},
             {"name", "Vampire"},
@@ -250,6 +254,7 @@ protected:
 
     nlohmann::json stats;
     std::vector<nlohmann::json> extraNodes;
+    std::map<std::string, nlohmann::json> extraAssets;  // resource path -> file, written at each load
     nlohmann::json vampireNode;                  // replaces the counted stand-in (node id "vampire") when set
     nlohmann::json pileNode;                     // replaces the pile's stand-in (node id "pile") when set
     std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
