@@ -1,7 +1,9 @@
 #include "unlockables/UnlockablesTypes.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "unlockables/ArrowBatProduce.h"
 #include "unlockables/BloodOrb.h"
+#include "unlockables/Building.h"
 #include "unlockables/LevelManager.h"
 #include "unlockables/TriggerNotifyUnlockable.h"
 #include "unlockables/UnlockTrigger.h"
@@ -10,7 +12,9 @@
 #include "unlockables/UnlockableSinkObject.h"
 
 void RegisterUnlockablesTypes() {
+    engine::RegisterComponentType<ArrowBatProduce>("ArrowBatProduce");
     engine::RegisterComponentType<BloodOrb>("BloodOrb");
+    engine::RegisterComponentType<Building>("Building");
     engine::RegisterComponentType<LevelManager>("LevelManager");
     engine::RegisterComponentType<UnlockableBase>("UnlockableBase");
     engine::RegisterComponentType<UnlockableObject>("UnlockableObject");
