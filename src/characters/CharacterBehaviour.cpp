@@ -70,10 +70,11 @@ void CharacterBehaviour::OnCreate() {
 
 void CharacterBehaviour::SetUpCharacter() {
     HealthSystem* health = _healthSystem.Get();
+    // A warning only: the content loader has already named the file and field that left it empty.
     if (!_settings || !health) {
-        engine::LogError("CharacterBehaviour on " + GetNode().Name() + ": " +
-                         (_settings ? "_healthSystem" : "_settings") +
-                         " is empty; the character stays passive");
+        engine::LogWarning("CharacterBehaviour on " + GetNode().Name() + ": " +
+                           (_settings ? "_healthSystem" : "_settings") +
+                           " is empty; the character stays passive");
         return;
     }
     health->SetHealth(_settings->MaxHp);
@@ -286,21 +287,49 @@ engine::Sequence CharacterBehaviour::Co_Attack(Function func) {
 }
 
 void CharacterBehaviour::StartAttackLoop(Function func) {
-    if (IsAttacking() || IsPassive()) {
+    if (IsAttacking()) {
         return;
     }
-    _attackLoop = StartSequence(func ? Co_Attack(std::move(func)) : Co_Attack());
+    StartAnotherAttackLoop(std::move(func));
+}
+
+void CharacterBehaviour::StartAnotherAttackLoop(Function func) {
+    if (IsPassive()) {
+        return;
+    }
+    ForgetEndedAttackLoops();
+    const engine::SequenceId loop = StartSequence(func ? Co_Attack(std::move(func)) : Co_Attack());
+    if (loop) {
+        _attackLoops.push_back(loop);
+    }
 }
 
 void CharacterBehaviour::StopAttackLoop() {
-    if (_attackLoop) {
-        StopSequence(_attackLoop);
-        _attackLoop = {};
+    for (const engine::SequenceId loop : _attackLoops) {
+        StopSequence(loop);
     }
+    _attackLoops.clear();
+}
+
+void CharacterBehaviour::ForgetEndedAttackLoops() {
+    const auto& scheduler = GetWorld().Service<engine::SequenceScheduler>();
+    std::erase_if(_attackLoops, [&](engine::SequenceId loop) { return !scheduler.IsRunning(loop); });
 }
 
 bool CharacterBehaviour::IsAttacking() const {
-    return _attackLoop && GetWorld().Service<engine::SequenceScheduler>().IsRunning(_attackLoop);
+    return RunningAttackLoops() > 0;
+}
+
+std::size_t CharacterBehaviour::RunningAttackLoops() const {
+    if (_attackLoops.empty()) {
+        return 0;
+    }
+    const auto& scheduler = GetWorld().Service<engine::SequenceScheduler>();
+    std::size_t running = 0;
+    for (const engine::SequenceId loop : _attackLoops) {
+        running += scheduler.IsRunning(loop) ? 1 : 0;
+    }
+    return running;
 }
 
 // ---- Damage and death ----------------------------------------------------------------

@@ -104,8 +104,11 @@ public:
     engine::Sequence Co_Attack(Function func);
     // Starts the attack loop (hit action: `func`, or a melee hit) unless one runs; death stops it.
     void StartAttackLoop(Function func = {});
-    void StopAttackLoop();
+    // Starts one more loop beside those that run: each keeps its own timer, so two hit twice as often.
+    void StartAnotherAttackLoop(Function func = {});
+    void StopAttackLoop();  // every loop this character runs
     bool IsAttacking() const;
+    std::size_t RunningAttackLoops() const;
 
     // ---- Looks and life ------------------------------------------------------------
     void SetSkinToWhite(int index);
@@ -150,6 +153,7 @@ private:
     static bool Contains(const EnemyList& list, const CharacterBehaviour& character);
     void ScanForTarget(const EnemyList& list, float& best);
     float DistanceTo(const CharacterBehaviour& other) const;
+    void ForgetEndedAttackLoops();
 
     bool _isAlive = true;
     EnemyList _secondaryEnemies;
@@ -164,6 +168,6 @@ private:
     engine::LayerMask _wallLayer = 0;
     engine::AssetRef<engine::Material> _deadMaterial;
     engine::Ref<CharacterBehaviour> _currentTarget;
-    engine::SequenceId _attackLoop;
+    std::vector<engine::SequenceId> _attackLoops;  // started and maybe ended by themselves since
     bool _listensToKill = false;
 };

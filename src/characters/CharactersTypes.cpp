@@ -2,6 +2,7 @@
 
 #include "characters/AnimatorHelper.h"
 #include "characters/Bat.h"
+#include "characters/Brute.h"
 #include "characters/CharacterBehaviour.h"
 #include "characters/CharacterSettings.h"
 #include "characters/Cow.h"
@@ -12,6 +13,9 @@
 #include "characters/HealthStatHelper.h"
 #include "characters/HealthSystem.h"
 #include "characters/KnockBack.h"
+#include "characters/Peasant.h"
+#include "characters/SpearMan.h"
+#include "characters/SwordsMan.h"
 #include "engine/content/TypeRegistry.h"
 
 void RegisterCharactersTypes() {
@@ -19,6 +23,7 @@ void RegisterCharactersTypes() {
     engine::RegisterAssetType<CowSettings>("CowSettings");
     engine::RegisterComponentType<AnimatorHelper>("AnimatorHelper");
     engine::RegisterComponentType<Bat>("Bat");
+    engine::RegisterComponentType<Brute>("Brute");
     engine::RegisterComponentType<CharacterBehaviour>("CharacterBehaviour");
     engine::RegisterComponentType<Cow>("Cow");
     engine::RegisterComponentType<DamageIndicator>("DamageIndicator");
@@ -27,4 +32,7 @@ void RegisterCharactersTypes() {
     engine::RegisterComponentType<HealthReplenisher>("HealthReplenisher");
     engine::RegisterComponentType<HealthStatHelper>("HealthStatHelper");
     engine::RegisterComponentType<KnockBack>("KnockBack");
+    engine::RegisterComponentType<Peasant>("Peasant");
+    engine::RegisterComponentType<SpearMan>("SpearMan");
+    engine::RegisterComponentType<SwordsMan>("SwordsMan");
 }

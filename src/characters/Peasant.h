@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+#include "characters/HumanEnemy.h"
+#include "characters/IKnockBackActor.h"
+#include "engine/content/EnumInfo.h"
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Event.h"
+
+// The weakest enemy: chases, strikes, and is pushed back by every hit it takes. It hits twice over:
+// from its attack loop, and at the end of each strike animation.
+//
+// Every entry into ATTACK starts one more attack loop, so one that goes ATTACK -> CHASE -> ATTACK with
+// the same target hits from two loops until it next goes IDLE; only IDLE, WAIT and death stop them.
+// Its WAIT state is registered but never entered.
+class Peasant : public HumanEnemy, public IKnockBackActor {
+public:
+    enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, WAIT = 4, SIZE = 5 };
+
+    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
+    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
+    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
+    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
+    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
+    static constexpr const char* ANIM_DEATH1 = "DEATH1";
+    static constexpr const char* ANIM_RUN = "RUN";
+    static constexpr const char* ANIM_IDLE = "IDLE";
+    static constexpr float kDefaultWaitTime = 1.f;  // s
+    static constexpr float kWaitCrossFade = 5.f;    // lengths of the state it fades from
+
+    Peasant() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
+
+    void TakeDamage(int damage) override;  // then pushed back
+    void Kill() override;
+    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
+    void SetToWaitState();  // the end of a strike: one hit if the strike still plays
+
+    // ---- IKnockBackActor -----------------------------------------------------------
+    engine::NavMeshAgent* NavmeshAgent() override { return nullptr; }
+    engine::Node& Actor() override;  // the root of its hierarchy
+    engine::Node& LocalBody() override;
+    engine::Event<>& OnKnockBack() override { return _onKnockBackAction; }
+
+    static void Describe(engine::TypeInfo<Peasant>& t);
+
+protected:
+    void SetUpCharacter() override;
+    const char* StateName(std::int32_t state) const override;
+
+private:
+    void OnIdleEnter();
+    void OnIdleUpdate();
+    void OnChaseEnter();
+    void OnChaseUpdate();
+    void OnAttackEnter();
+    void OnAttackUpdate();
+    void OnWaitEnter();
+    void OnWaitUpdate();
+
+    engine::Event<> _onKnockBackAction;
+    float _timer = 0.f;  // s waited
+    float _waitTime = kDefaultWaitTime;
+};
+
+inline void Describe(engine::EnumInfo<Peasant::NPCState>& e) {
+    e.Value("IDLE", Peasant::NPCState::IDLE)
+        .Value("CHASE", Peasant::NPCState::CHASE)
+        .Value("ATTACK", Peasant::NPCState::ATTACK)
+        .Value("DIE", Peasant::NPCState::DIE)
+        .Value("WAIT", Peasant::NPCState::WAIT)
+        .Value("SIZE", Peasant::NPCState::SIZE);
+}

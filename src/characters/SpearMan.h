@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "characters/HumanEnemy.h"
+#include "engine/content/EnumInfo.h"
+#include "engine/content/TypeInfo.h"
+
+// A melee enemy that hits only from its attack loop and gives up a target that runs beyond its chase
+// range. Every entry into ATTACK starts one more attack loop; IDLE and death stop them all.
+class SpearMan : public HumanEnemy {
+public:
+    enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, SIZE = 4 };
+
+    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
+    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
+    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
+    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
+    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
+    static constexpr const char* ANIM_DEATH1 = "DEATH1";
+    static constexpr const char* ANIM_RUN = "RUN";
+    static constexpr const char* ANIM_IDLE = "IDLE";
+
+    SpearMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
+
+    void Kill() override;
+    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
+
+    static void Describe(engine::TypeInfo<SpearMan>& t);
+
+protected:
+    void SetUpCharacter() override;
+    const char* StateName(std::int32_t state) const override;
+
+private:
+    void OnIdleEnter();
+    void OnIdleUpdate();
+    void OnChaseEnter();
+    void OnChaseUpdate();
+    void OnAttackEnter();
+    void OnAttackUpdate();
+};
+
+inline void Describe(engine::EnumInfo<SpearMan::NPCState>& e) {
+    e.Value("IDLE", SpearMan::NPCState::IDLE)
+        .Value("CHASE", SpearMan::NPCState::CHASE)
+        .Value("ATTACK", SpearMan::NPCState::ATTACK)
+        .Value("DIE", SpearMan::NPCState::DIE)
+        .Value("SIZE", SpearMan::NPCState::SIZE);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "characters/HumanEnemy.h"
+#include "engine/content/EnumInfo.h"
+#include "engine/content/TypeInfo.h"
+
+// A melee enemy without an attack loop: each strike animation hits once at its end, then it waits
+// `_waitTime` seconds and strikes again. A strike cut short (another animation plays when it ends)
+// neither hits nor waits. It gives up a target that runs beyond its chase range.
+class SwordsMan : public HumanEnemy {
+public:
+    enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, WAIT = 4, SIZE = 5 };
+
+    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
+    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
+    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
+    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
+    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
+    static constexpr const char* ANIM_DEATH1 = "DEATH1";
+    static constexpr const char* ANIM_RUN = "RUN";
+    static constexpr const char* ANIM_IDLE = "IDLE";
+    static constexpr float kDefaultWaitTime = 1.f;  // s
+    static constexpr float kWaitCrossFade = 5.f;    // lengths of the state it fades from
+
+    SwordsMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
+
+    void Kill() override;
+    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
+    void SetToWaitState();  // the end of a strike: one hit and WAIT, if the strike still plays
+
+    static void Describe(engine::TypeInfo<SwordsMan>& t);
+
+protected:
+    void SetUpCharacter() override;
+    const char* StateName(std::int32_t state) const override;
+
+private:
+    void OnIdleEnter();
+    void OnIdleUpdate();
+    void OnChaseEnter();
+    void OnChaseUpdate();
+    void OnAttackUpdate();
+    void OnWaitEnter();
+    void OnWaitUpdate();
+    bool DropTargetOutOfSight();
+
+    float _timer = 0.f;  // s waited
+    float _waitTime = kDefaultWaitTime;
+};
+
+inline void Describe(engine::EnumInfo<SwordsMan::NPCState>& e) {
+    e.Value("IDLE", SwordsMan::NPCState::IDLE)
+        .Value("CHASE", SwordsMan::NPCState::CHASE)
+        .Value("ATTACK", SwordsMan::NPCState::ATTACK)
+        .Value("DIE", SwordsMan::NPCState::DIE)
+        .Value("WAIT", SwordsMan::NPCState::WAIT)
+        .Value("SIZE", SwordsMan::NPCState::SIZE);
+}
