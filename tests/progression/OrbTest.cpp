@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "OrbsFixture.h"
 #include "characters/CharacterBehaviour.h"
 #include "characters/CharactersTypes.h"
 #include "engine/content/ContentFixture.h"
@@ -25,27 +26,7 @@
 namespace {
 
 using engine::Node;
-
-// What an orb sees of a bullet, recording what it was told.
-class OrbTestBullet : public engine::LogicComponent, public IOrbBullet {
-public:
-    void SetBonusDamage(std::int32_t bonusDamage) override { bonus = bonusDamage; }
-    void SetCharacterBehaviour(CharacterBehaviour* shooter) override { owner = shooter; }
-    void Reset(Pool& returnTo, TeamType team, const Node& spawn) override {
-        pool = &returnTo;
-        side = team;
-        GetNode().SetPosition(spawn.Position());
-        GetNode().SetRotation(spawn.Rotation());
-        Rigidbody()->SetVelocity(glm::vec3(0.f));
-    }
-    engine::RigidBody* Rigidbody() const override { return GetComponent<engine::RigidBody>(); }
-    static void Describe(engine::TypeInfo<OrbTestBullet>&) {}
-
-    std::int32_t bonus = 0;
-    CharacterBehaviour* owner = nullptr;
-    Pool* pool = nullptr;
-    TeamType side = TeamType::PlayerTeam;
-};
+using orbs_test::OrbTestBullet;
 
 // A shooter whose bonus the orb reads.
 class OrbTestShooter : public CharacterBehaviour {
@@ -54,9 +35,6 @@ public:
     static void Describe(engine::TypeInfo<OrbTestShooter>& t) { t.Base<CharacterBehaviour>(); }
 };
 
-constexpr const char* kBulletTemplate = R"({"kind": "template", "root": {"name": "Round", "components": [
-    {"type": "RigidBody", "_useGravity": false}, {"type": "SphereCollider", "_isTrigger": true},
-    {"type": "OrbTestBullet"}, {"type": "AutoDeactivate"}, {"type": "Projectile"}]}})";
 constexpr const char* kBareTemplate = R"({"kind": "template", "root": {"name": "Bare", "components": [
     {"type": "RigidBody", "_useGravity": false}, {"type": "SphereCollider", "_isTrigger": true}]}})";
 
@@ -64,13 +42,9 @@ constexpr const char* kBareTemplate = R"({"kind": "template", "root": {"name": "
 class OrbShot : public ::testing::Test {
 protected:
     OrbShot() {
-        RegisterCharactersTypes();
-        RegisterPresentationTypes();
-        RegisterProgressionTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterComponentType<OrbTestBullet>("OrbTestBullet");
-        engine::RegisterComponentType<OrbTestShooter>("OrbTestShooter");
-        assets.Write("Projectiles/Round", kBulletTemplate);
+        orbs_test::RegisterOrbTypes();
+        engine::RegisterComponentType<OrbTestShooter>("Test.OrbShooter");
+        assets.Write("Projectiles/Round", orbs_test::RoundTemplate("Round"));
         assets.Write("Projectiles/Bare", kBareTemplate);
         assets.Write("Orbs/Fast",
                      R"({"kind": "asset", "type": "OrbData", "fields": {"ProjectileSpeed": 500}})");
@@ -81,7 +55,7 @@ protected:
             {"id", "shooter"},
             {"name", "Mage"},
             {"components",
-             {{{"type", "OrbTestShooter"}, {"_teamType", "EnemyTeam"}, {"_addBonusDamage", addBonusDamage}},
+             {{{"type", "Test.OrbShooter"}, {"_teamType", "EnemyTeam"}, {"_addBonusDamage", addBonusDamage}},
               {{"type", "DefaultOrb"},
                {"_characterBehaviour", {{"ref", "shooter"}}},
                {"_orbType", "Fire"},
