@@ -5,6 +5,14 @@
 
 #include "engine/content/ReadContext.h"
 
+bool CharacterSettings::EnemyTypeSpecification::IsClassified(const CharacterSettings& item) const {
+    return item.EnemyType == _type;
+}
+
+bool CharacterSettings::EnemyLevelSpecification::IsClassified(const CharacterSettings& item) const {
+    return item.EnemyLevel == _type;
+}
+
 bool CharacterSettings::Validate(engine::ReadContext& context) {
     if (MaxHp <= 0) {
         engine::ReadContext::Scope scope(context, "MaxHp");

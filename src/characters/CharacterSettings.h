@@ -5,6 +5,7 @@
 #include "engine/content/TypeInfo.h"
 #include "level/EnemyLevel.h"
 #include "level/EnemyType.h"
+#include "level/ISpecification.h"
 
 namespace engine {
 class ReadContext;
@@ -12,6 +13,25 @@ class ReadContext;
 
 // The stats of one character kind at one level, shared read-only by every character that names it.
 struct CharacterSettings {
+    // Settings of one kind of enemy.
+    class EnemyTypeSpecification : public ISpecification<CharacterSettings> {
+    public:
+        explicit EnemyTypeSpecification(::EnemyType type) : _type(type) {}
+        bool IsClassified(const CharacterSettings& item) const override;
+
+    private:
+        ::EnemyType _type;
+    };
+    // Settings of one strength tier.
+    class EnemyLevelSpecification : public ISpecification<CharacterSettings> {
+    public:
+        explicit EnemyLevelSpecification(::EnemyLevel type) : _type(type) {}
+        bool IsClassified(const CharacterSettings& item) const override;
+
+    private:
+        ::EnemyLevel _type;
+    };
+
     float MovementSpeed = 0.f;         ///< Navigation speed, m/s.
     float DetectRange = 0.f;           ///< Detection radius, m; not read by the game's rules.
     float AttackRange = 0.f;           ///< A target nearer than this is in range, m.

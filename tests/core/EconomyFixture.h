@@ -252,6 +252,9 @@ protected:
         return file.is_object() && file.contains(key) ? file.at(key).get<std::string>() : "absent";
     }
 
+    // The temporary assets root the scene is read from, for fixtures that add templates and assets.
+    const content_test::TempAssets& Assets() const { return _assets; }
+
     nlohmann::json stats;
     std::vector<nlohmann::json> extraNodes;
     std::map<std::string, nlohmann::json> extraAssets;  // resource path -> file, written at each load

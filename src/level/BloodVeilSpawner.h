@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/content/TemplateRef.h"
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "presentation/Pool.h"
+
+namespace engine {
+class Node;
+}
+class BloodCollectable;
+
+// Turns the blood a dying character drops into pooled blood veils on the ground. Only its own veils
+// come back to its pool when collected: other pickups belong to whoever laid them.
+class BloodVeilSpawner : public engine::LogicComponent {
+public:
+    void SpawnBloodVeil(int amount, glm::vec3 position);
+    void ReturnElement(BloodCollectable& component);
+
+    std::size_t OutstandingCount() const { return _handedOut.size(); }
+    std::size_t IdleCount() const { return _pool ? _pool->IdleCount() : 0; }
+
+    void Start() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    static void Describe(engine::TypeInfo<BloodVeilSpawner>& t);
+
+private:
+    struct Placement {
+        glm::vec3 position{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    };
+
+    bool CheckTemplate();
+    void LayOut(engine::Node& veil) const;
+    void OnCollected(engine::Node* collectable);
+    void TakeBack(engine::Node& veil);
+
+    engine::TemplateRef _bloodVeilPrefab;  // must carry a BloodCollectable
+    std::int32_t _amount = 10;             // veils made at the start
+    glm::vec3 _offset{0.f};                // added to every drop position, m
+    std::unique_ptr<Pool> _pool;
+    std::vector<engine::Ref<engine::Node>> _handedOut;
+    std::vector<Placement> _childPlacement;  // the template's look, restored after a veil flew away
+};
