@@ -6,7 +6,9 @@
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/physics/Collider.h"
 #include "items/Collectable.h"
+#include "items/VampireStorage.h"
 
 void BloodVeilSpawner::Start() {
     if (!_bloodVeilPrefab) {
@@ -59,6 +61,7 @@ void BloodVeilSpawner::SpawnBloodVeil(int amount, glm::vec3 position) {
         LayOut(*veil);
         collectable->Reset();
         veil->SetPosition(position + _offset);
+        SetTouchable(*veil);
         _handedOut.emplace_back(veil);
     }
 }
@@ -67,6 +70,26 @@ void BloodVeilSpawner::LayOut(engine::Node& veil) const {
     for (std::size_t i = 0; i < veil.ChildCount() && i < _childPlacement.size(); ++i) {
         veil.ChildAt(i).SetLocalPosition(_childPlacement[i].position);
         veil.ChildAt(i).SetLocalRotation(_childPlacement[i].rotation);
+    }
+}
+
+void BloodVeilSpawner::Update() {
+    const VampireStorage* storage = _vampireStorage.Get();
+    const bool full = storage && storage->IsBackFull();
+    if (full == _backFull) {
+        return;
+    }
+    _backFull = full;
+    for (const engine::Ref<engine::Node>& veil : _handedOut) {
+        if (veil) {
+            SetTouchable(*veil);
+        }
+    }
+}
+
+void BloodVeilSpawner::SetTouchable(engine::Node& veil) const {
+    if (engine::Collider* collider = veil.GetComponent<engine::Collider>()) {
+        collider->SetEnabled(!_backFull);
     }
 }
 
@@ -102,5 +125,6 @@ void BloodVeilSpawner::OnDeactivate() {
 void BloodVeilSpawner::Describe(engine::TypeInfo<BloodVeilSpawner>& t) {
     t.Field("_bloodVeilPrefab", &BloodVeilSpawner::_bloodVeilPrefab)
         .Field("_amount", &BloodVeilSpawner::_amount)
-        .Field("_offset", &BloodVeilSpawner::_offset);
+        .Field("_offset", &BloodVeilSpawner::_offset)
+        .Field("_vampireStorage", &BloodVeilSpawner::_vampireStorage);
 }

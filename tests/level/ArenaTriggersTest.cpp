@@ -14,6 +14,7 @@
 #include "engine/testing/TestWorld.h"
 #include "items/Collectable.h"
 #include "items/ItemsTypes.h"
+#include "items/TransportableStorage.h"
 #include "level/BloodVeilSpawner.h"
 #include "level/FightAreaTrigger.h"
 #include "level/IFtueStep.h"
@@ -154,8 +155,10 @@ protected:
     }
     void LoadSpawner(const char* prefab) {
         Load(std::string(R"({"name": "Veils", "components": [{"type": "BloodVeilSpawner", "_amount": 2,
-                 "_offset": [0, 0.5, 0], "_bloodVeilPrefab": {"template": ")") +
-             prefab + R"("}}]}, {"name": "Other", "components": [{"type": "BloodCollectable"}]})");
+                 "_offset": [0, 0.5, 0], "_vampireStorage": {"ref": "back"}, "_bloodVeilPrefab": {"template": ")") +
+             prefab + R"("}}]}, {"name": "Other", "components": [{"type": "BloodCollectable"}]},
+             {"id": "back", "name": "Back", "components": [{"type": "TransportableStorage", "_maxCapacity": 3},
+                 {"type": "VampireStorage", "_storage": {"ref": "back"}}]})");
     }
     std::vector<engine::Node*> ActiveVeils() {
         std::vector<engine::Node*> active;
@@ -205,6 +208,24 @@ TEST_F(Veils, AReusedVeilIsLaidOutAsTheTemplateWas) {
     ASSERT_EQ(ActiveVeils().size(), 1u);
     EXPECT_EQ(ActiveVeils()[0]->ChildAt(0).LocalPosition(), glm::vec3(0.f, 0.25f, 0.f));
     EXPECT_TRUE(ActiveVeils()[0]->ChildAt(0).IsActiveSelf());
+}
+
+// Blood touched with a full back would be lost: the veils cannot be touched until there is room.
+TEST_F(Veils, LieUntouchableWhileTheVampiresBackIsFull) {
+    LoadSpawner("Veils/Blood");
+    GameplayEvents::SendDropBloodAction(2, {0.f, 0.f, 0.f});
+    Get<TransportableStorage>("Back").SetMaxCapacity(0);
+    world.Step();
+    GameplayEvents::SendDropBloodAction(1, {1.f, 0.f, 0.f});
+    ASSERT_EQ(ActiveVeils().size(), 3u);
+    for (engine::Node* veil : ActiveVeils()) {
+        EXPECT_FALSE(veil->GetComponent<engine::Collider>()->IsEnabled());
+    }
+    Get<TransportableStorage>("Back").SetMaxCapacity(3);
+    world.Step();
+    for (engine::Node* veil : ActiveVeils()) {
+        EXPECT_TRUE(veil->GetComponent<engine::Collider>()->IsEnabled());
+    }
 }
 
 TEST_F(Veils, ATemplateWithoutABloodCollectableIsOneErrorAndDropsNothing) {
