@@ -11,6 +11,7 @@
 #include "player/TapComponent.h"
 #include "player/Vampire.h"
 #include "player/VampireAnimator.h"
+#include "player/VampireAttackComponent.h"
 #include "player/VirtualJoystick.h"
 
 void RegisterPlayerTypes() {
@@ -23,6 +24,7 @@ void RegisterPlayerTypes() {
     engine::RegisterComponentType<MovementController>("MovementController");
     engine::RegisterComponentType<Vampire>("Vampire");
     engine::RegisterComponentType<VampireAnimator>("VampireAnimator");
+    engine::RegisterComponentType<VampireAttackComponent>("VampireAttackComponent");
     engine::RegisterComponentType<PlayerAnimatorController>("PlayerAnimatorController");
     engine::RegisterAssetType<MoveSpeedTable>("MoveSpeedTable");
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtils.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -29,9 +30,7 @@ void Vampire::Construct(InputSystem& inputSystem, Ostravine::Lite::Utils::ISaveS
     _inputSystem = &inputSystem;
     _saveSystem = &saveSystem;
     _statManager = &statManager;
-    inputSystem.OnTouchStartAction.Subscribe(this, &Vampire::SetRunState);
-    inputSystem.OnTouchMovedAction.Subscribe(this, &Vampire::PlayWalk);
-    inputSystem.OnTouchEndAction.Subscribe(this, &Vampire::PlayIdle);
+    ListenToTouches();
     statManager.OnStatsChanged.Subscribe(this, &Vampire::UpdateStats);
     CalculateBonusDamage();
 }
@@ -113,6 +112,92 @@ void Vampire::TakeDamage(int damage) {
     GameplayEvents::SendVFXAction(VFXType::blood, GetNode().Position());
 }
 
+void Vampire::Kill() {
+    if (!IsAlive()) {
+        return;
+    }
+    CharacterBehaviour::Kill();
+    StopListeningToTouches();
+    ClearEnemies();
+    _stateMachine.SetState(PlayerState::Die);
+    SetCollidersEnabled(false);
+    OnPlayerDeadAction.Raise();
+    SetCanMove(false);
+    GameplayEvents::SendOnPlayerDeathAction();
+}
+
+void Vampire::ResetCharacter() {
+    CharacterBehaviour::ResetCharacter();
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->PlayIdle();
+    }
+    _stateMachine.SetState(PlayerState::Roam);
+    ListenToTouches();
+    SetCanMove(true);
+    SetCollidersEnabled(true);
+}
+
+void Vampire::SetCollidersEnabled(bool enabled) {
+    if (engine::SphereCollider* detection = _collider.Get()) {
+        detection->SetEnabled(enabled);
+    }
+    if (engine::CapsuleCollider* body = _capsuleCollider.Get()) {
+        body->SetEnabled(enabled);
+    }
+}
+
+void Vampire::SetCanMove(bool canMove) {
+    if (MovementController* movement = _movementController.Get()) {
+        movement->EnableMovement(canMove);
+    }
+}
+
+// Each frame while alive: the nearest visible foe in range is fought, facing it, with the attack layer
+// blended in; with none in range the vampire roams.
+void Vampire::Fight() {
+    FindEnemyTarget();
+    CharacterBehaviour* target = CurrentTarget();
+    const bool inRange = target && IsEnemyInRange();
+    if (inRange) {
+        GameplayEvents::SendEnemySpottedEvent();
+        VampireAttackAction.Raise();
+        if (target->IsAlive()) {
+            SetMaskWeight(1.f);
+        }
+        TurnTowards(*target);
+    } else {
+        SetCurrentTarget(nullptr);
+        SetMaskWeight(0.f);
+    }
+    const PlayerState desired = inRange ? PlayerState::Combat : PlayerState::Roam;
+    if (!_stateMachine.IsState(desired)) {
+        _stateMachine.SetState(desired);
+    }
+    if (CurrentTarget() && !IsEnemyInRange()) {
+        SetCurrentTarget(nullptr);
+    }
+}
+
+// The body's forward turns towards the foe by at most the rotate speed's worth of radians this frame,
+// and the body then eases towards facing along that, level with the ground.
+void Vampire::TurnTowards(const CharacterBehaviour& target) {
+    engine::Node* body = _chassis.Get();
+    if (!body) {
+        return;
+    }
+    const float step = engine::Time::DeltaTime() * RotateSpeed();
+    const glm::vec3 towards = target.GetNode().Position() - GetNode().Position();
+    const glm::vec3 turned = engine::RotateTowards(body->Forward(), towards, step, 0.f);
+    const glm::quat facing = engine::LookRotation({turned.x, 0.f, turned.z});
+    body->SetRotation(engine::NormalizedBlend(body->Rotation(), facing, step));
+}
+
+void Vampire::SetMaskWeight(float weight) {
+    if (VampireAnimator* animator = _vampireAnimator.Get()) {
+        animator->SetLayerWeight(weight);
+    }
+}
+
 void Vampire::ClearDeadEnemies(CharacterBehaviour* character) {
     if (character) {
         RemoveEnemy(*character);
@@ -135,6 +220,26 @@ engine::Node& Vampire::LocalBody() {
 }
 
 // ---- Touch and whistle -----------------------------------------------------------------
+
+// Removing first keeps each handler on once, however often the vampire is brought back.
+void Vampire::ListenToTouches() {
+    InputSystem* input = _inputSystem.Get();
+    if (!input) {
+        return;
+    }
+    StopListeningToTouches();
+    input->OnTouchStartAction.Subscribe(this, &Vampire::SetRunState);
+    input->OnTouchMovedAction.Subscribe(this, &Vampire::PlayWalk);
+    input->OnTouchEndAction.Subscribe(this, &Vampire::PlayIdle);
+}
+
+void Vampire::StopListeningToTouches() {
+    if (InputSystem* input = _inputSystem.Get()) {
+        input->OnTouchStartAction.Unsubscribe(this, &Vampire::SetRunState);
+        input->OnTouchMovedAction.Unsubscribe(this, &Vampire::PlayWalk);
+        input->OnTouchEndAction.Unsubscribe(this, &Vampire::PlayIdle);
+    }
+}
 
 void Vampire::SetRunState(const engine::Touch&) {
     _isTouching = true;
@@ -206,9 +311,20 @@ void Vampire::DrinkFrom(Cow& cow) {
 // ---- State machine ---------------------------------------------------------------------
 
 void Vampire::BuildStateMachine() {
+    _stateMachine.RegisterState(
+        PlayerState::Combat, [this] { OnCombatEnter(); }, {}, [this] { OnCombatExit(); }, {});
     _stateMachine.RegisterState(PlayerState::Roam, [this] { OnRoamEnter(); }, {}, {}, {});
     _stateMachine.RegisterState(PlayerState::Die, {}, [this] { OnDieUpdate(); }, {}, {});
     _stateMachine.SetState(PlayerState::Roam);
+}
+
+// The bats following the vampire are told its foes once per fight; they learn the foes through here.
+void Vampire::OnCombatEnter() {
+    _addingUnits = false;
+}
+
+void Vampire::OnCombatExit() {
+    _addingUnits = true;
 }
 
 void Vampire::OnRoamEnter() {
@@ -274,6 +390,9 @@ void Vampire::FixedUpdate() {
 }
 
 void Vampire::Update() {
+    if (IsAlive()) {
+        Fight();
+    }
     // Development aid: drop the top carried item.
     if (engine::Input::GetKeyUp(engine::KeyCode::Y)) {
         if (TransportableStorage* stack = _storage.Get()) {
@@ -292,11 +411,7 @@ void Vampire::PostUpdate() {
 
 void Vampire::OnDestroy() {
     CharacterBehaviour::OnDestroy();
-    if (InputSystem* input = _inputSystem.Get()) {
-        input->OnTouchStartAction.Unsubscribe(this, &Vampire::SetRunState);
-        input->OnTouchMovedAction.Unsubscribe(this, &Vampire::PlayWalk);
-        input->OnTouchEndAction.Unsubscribe(this, &Vampire::PlayIdle);
-    }
+    StopListeningToTouches();
     if (StatManager* stats = _statManager.Get()) {
         stats->OnStatsChanged.Unsubscribe(this, &Vampire::UpdateStats);
     }
@@ -321,6 +436,7 @@ void Vampire::Describe(engine::TypeInfo<Vampire>& t) {
         .Field("_minDistance", &Vampire::_minDistance)
         .Field("_cowDamage", &Vampire::_cowDamage)
         .Field("_detectRangeMultiplier", &Vampire::_detectRangeMultiplier)
+        .Field("OnPlayerDeadAction", &Vampire::OnPlayerDeadAction)
         .Operation("PlayDamageDealt", &Vampire::PlayDamageDealt)
         .Inject(&Vampire::Construct);
 }

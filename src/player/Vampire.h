@@ -11,6 +11,7 @@
 #include "characters/StateMachine.h"
 #include "engine/content/EnumInfo.h"
 #include "engine/content/TypeInfo.h"
+#include "engine/content/WiredEvent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/sequence/Sequence.h"
@@ -94,7 +95,16 @@ public:
 
     // ---- Fighting ------------------------------------------------------------------
     void TakeDamage(int damage) override;  // with blood where it stands
+    // Dies once: later kill events, raised on every hit at 0, change nothing.
+    void Kill() override;
+    // Back on its feet where it fell, full and steerable again; safe to call while alive.
+    void ResetCharacter() override;
     void ClearDeadEnemies(CharacterBehaviour* character);
+    PlayerState CurrentState() const { return static_cast<PlayerState>(_stateMachine.GetState()); }
+    bool IsAddingUnits() const { return _addingUnits; }
+
+    engine::WiredEvent<> OnPlayerDeadAction;  // raised once at each death
+    engine::Event<> VampireAttackAction;      // every frame with an enemy in range
 
     // ---- Knock-back ----------------------------------------------------------------
     engine::NavMeshAgent* NavmeshAgent() override { return nullptr; }
@@ -108,12 +118,12 @@ public:
     void PlayIdle(const engine::Touch& touch);
     bool IsTouching() const { return _isTouching; }
     void Whistle();
-    void PlayDamageDealt();
+    void PlayDamageDealt();  // a medium haptic request, for calls set up in content
 
     // ---- Drinking --------------------------------------------------------------------
     // A cow closer than _minDistance is drunk once per physics step, however many colliders of either
     // side touch; with a full back the blood stays in the cow.
-    void DrinkFrom(Cow& cow);  // a medium haptic request, for calls set up in content
+    void DrinkFrom(Cow& cow);
 
     const std::string& State() const { return _state; }
     glm::quat DefaultLocalRotation() const { return _defaultLocalRotation; }
@@ -136,8 +146,17 @@ protected:
     void SetUpCharacter() override;
 
 private:
+    void ListenToTouches();
+    void StopListeningToTouches();
     void ScaleRangeRing();
+    void Fight();
+    void TurnTowards(const CharacterBehaviour& target);
+    void SetMaskWeight(float weight);
+    void SetCollidersEnabled(bool enabled);
+    void SetCanMove(bool canMove);
     void BuildStateMachine();
+    void OnCombatEnter();
+    void OnCombatExit();
     void OnRoamEnter();
     void OnDieUpdate();
     int RestorableCount(int saved) const;
@@ -164,6 +183,7 @@ private:
     engine::Ref<StatManager> _statManager;
     StateMachine _stateMachine{static_cast<int>(PlayerState::Size), false};
     std::string _state;
+    bool _addingUnits = true;
     bool _isTouching = false;
     int _bonusDamage = 1;
     float _detectRangeMultiplier = kDefaultDetectRangeMultiplier;
