@@ -221,6 +221,27 @@ void Bat::Kill() {
 void Bat::SetBloodOrb(IBloodOrbPile* bloodOrb) {
     _bloodOrb = bloodOrb;
 }
+void Bat::SetLeadMecha(CharacterBehaviour* leadMecha) {
+    _leadMecha = leadMecha;
+}
+void Bat::SetFollowTarget(engine::Node* followTarget) {
+    _followTarget = followTarget;
+}
+void Bat::SetDropZone(engine::Node* dropZone) {
+    _dropZone = dropZone;
+}
+void Bat::SetCow(engine::Node* cow) {
+    _cow = cow;
+}
+Cow* Bat::CowResource() const {
+    return _cowResource.Get();
+}
+void Bat::SetCowResource(::Cow* cow) {
+    _cowResource = cow;
+}
+void Bat::SetBase(IBatBase* base) {
+    _base = base;
+}
 
 void Bat::AttackBatCurrentTarget() {
     if (CurrentTarget()) {

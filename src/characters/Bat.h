@@ -69,15 +69,15 @@ public:
     // ---- Properties --------------------------------------------------------------------
     void SetBloodOrb(IBloodOrbPile* bloodOrb);
     CharacterBehaviour* LeadMecha() const { return _leadMecha.Get(); }
-    void SetLeadMecha(CharacterBehaviour* leadMecha) { _leadMecha = leadMecha; }
-    void SetFollowTarget(engine::Node* followTarget) { _followTarget = followTarget; }
+    void SetLeadMecha(CharacterBehaviour* leadMecha);
+    void SetFollowTarget(engine::Node* followTarget);
     bool CanFollow() const { return _canFollow; }
     void SetCanFollow(bool canFollow) { _canFollow = canFollow; }
-    void SetDropZone(engine::Node* dropZone) { _dropZone = dropZone; }
-    void SetCow(engine::Node* cow) { _cow = cow; }
-    ::Cow* CowResource() const { return _cowResource.Get(); }
-    void SetCowResource(::Cow* cow) { _cowResource = cow; }
-    void SetBase(IBatBase* base) { _base = base; }
+    void SetDropZone(engine::Node* dropZone);
+    void SetCow(engine::Node* cow);
+    ::Cow* CowResource() const;
+    void SetCowResource(::Cow* cow);
+    void SetBase(IBatBase* base);
 
     // ---- Stats -------------------------------------------------------------------------
     void UpdateStats();
