@@ -69,7 +69,13 @@ protected:
             {"StatId": "bat_capacity", "BaseValue": 0, "UpgradeTiers": [{"cost": 1, "value": 5}]},
             {"StatId": "bat_speed", "BaseValue": 0, "UpgradeTiers": [{"cost": 1, "value": 2.5}]},
             {"StatId": "bat_attack", "BaseValue": 0, "UpgradeTiers": [{"cost": 1, "value": 2}]}])");
-        extraNodes = {Ground(), CowNode({10.f, 0.f, 0.f}), DropZone(), BaseNode(), BatContent()};
+        extraNodes = {Ground(),
+                      CowNode({10.f, 0.f, 0.f}),
+                      DropZone(),
+                      BaseNode(),
+                      BatContent(),
+                      EnemyContent("foe", "Foe"),
+                      EnemyContent("other", "Other")};
         _dropped = GameplayEvents::BloodCDroppedEvent.Subscribe([this] {
             ++drops;
             Pile().AddPickUpItem();
@@ -127,12 +133,32 @@ protected:
              "_teamType": "PlayerTeam", "_targetType": "Secondary",
              "_chassis": {"ref": "bat-chassis"}, "_rangeCollider": {"ref": "bat"},
              "_stoppingDistance": 1, "_distance": 2.5, "_bloodVile": {"ref": "bat-vial"},
-             "_bloodOrb": {"ref": "pile"}, "_dropZone": {"ref": "drop"}}],
+             "_bloodOrb": {"ref": "pile"}, "_dropZone": {"ref": "drop"},
+             "_enemyLayer": 512, "_wallLayer": 128}],
             "children": [{"id": "bat-chassis", "name": "Chassis", "rotation": {"euler": [0, 90, 0]}},
                          {"id": "bat-vial", "name": "Vial", "active": false}]})");
     }
 
+    // A foe 25 m north, out of everyone's way until a case brings it in; its 1 m body is on layer 9.
+    static nlohmann::json EnemyContent(const std::string& id, const std::string& name) {
+        nlohmann::json foe = nlohmann::json::parse(R"({"tag": "unit", "layer": 9, "position": [0, 1, 25],
+            "components": [{"type": "HealthSystem"}, {"type": "BoxCollider", "_size": [1, 1, 1]},
+            {"type": "CharacterBehaviour", "_settings": {"asset": "Characters/TestBat"},
+             "_teamType": "EnemyTeam", "_targetType": "Secondary"}]})");
+        foe["id"] = id;
+        foe["name"] = name;
+        foe["components"][2]["_healthSystem"] = {{"ref", id}};
+        return foe;
+    }
+
     ::Bat& TheBat() { return Find<::Bat>("Bat"); }
+    CharacterBehaviour& Foe() { return Find<CharacterBehaviour>("Foe"); }
+    // What the bat's detection volume reports of the foe.
+    void FoeTouches(bool stays) {
+        auto& own = Find<engine::SphereCollider>("Bat");
+        auto& body = Find<engine::BoxCollider>("Foe");
+        stays ? TheBat().OnContactStay(own, body) : TheBat().OnContactEnter(own, body);
+    }
     ::Cow& TheCow() { return Find<::Cow>("Daisy"); }
     engine::NavMeshAgent& Agent() { return Find<engine::NavMeshAgent>("Bat"); }
     engine::Node& BatNode() { return TheBat().GetNode(); }
@@ -336,6 +362,86 @@ TEST_F(BatTest, DeathStrikesTheBatOffItsBaseTellsItsBuildingAndPutsItAway) {
     bat.Health()->TakeDamage(1);  // a system at 0 raises its kill event again
     EXPECT_EQ(Find<FakeBatBase>("Base").removed.size(), 1u);
     bat.OnDie.Unsubscribe(listening);
+}
+
+TEST_F(BatTest, AnEnemyIsLearntOnlyWhileItStaysAndTheVampiresFoesAreTakenOnFromTheLast) {
+    Start();
+    FoeTouches(false);
+    EXPECT_EQ(TheBat().SecondaryEnemyCount(), 0u) << "the first touch teaches nothing";
+    FoeTouches(true);
+    EXPECT_EQ(TheBat().SecondaryEnemyCount(), 1u);
+
+    CharacterBehaviour& other = Find<CharacterBehaviour>("Other");
+    const CharacterBehaviour::EnemyList secondary{Foe(), other};
+    const CharacterBehaviour::EnemyList primary{other};
+    other.SetIsAlive(false);
+    TheBat().AddPlayerEnemies(secondary, primary);
+    ASSERT_EQ(TheBat().SecondaryEnemies().size(), 2u) << "the foe it knew is not listed twice";
+    EXPECT_EQ(TheBat().SecondaryEnemies()[1].Get(), &other) << "the dead are taken too: the vampire judged";
+    EXPECT_EQ(TheBat().PrimaryEnemyCount(), 1u);
+
+    TheBat().RegisterAttacker(other);
+    EXPECT_EQ(TheBat().CurrentTarget(), &other) << "an attacker becomes the target of a bat without one";
+    TheBat().RegisterAttacker(Foe());
+    EXPECT_EQ(TheBat().CurrentTarget(), &other);
+}
+
+TEST_F(BatTest, InTheArenaABatChasesAFoeItSeesHitsItInReachAndGoesIdleWhenItDies) {
+    Start();
+    log.Clear();
+    Foe().GetNode().SetPosition({0.f, 1.f, 8.f});
+    TheBat().SetState(NPCState::IDLE);
+    Step();
+    FoeTouches(true);
+    ASSERT_TRUE(StepUntil(NPCState::CHASE, 0.1));
+    ASSERT_TRUE(StepUntil(NPCState::ATTACK, 3.0)) << "it never came within its attack range";
+    EXPECT_LT(glm::distance(BatNode().Position(), Foe().GetNode().Position()), 3.f);
+    const int before = Foe().Health()->CurrentHp();
+    Step(110);
+    EXPECT_EQ(Foe().Health()->CurrentHp(), before - 2) << "60 hits a minute of base damage 1";
+    TheBat().OnAttacked.Raise();
+    EXPECT_TRUE(log.Contains("Attack bat>>")) << "an attack animation's end is told while there is a target";
+
+    Foe().Kill();
+    std::string states;
+    for (int step = 0; step < 3; ++step) {
+        Step();
+        states += TheBat().StateName() + " ";
+    }
+    EXPECT_EQ(states, "ATTACK IDLE IDLE ") << "a dead target sends it idle, not chasing";
+    EXPECT_FALSE(TheBat().IsAttacking());
+    log.Clear();
+    TheBat().OnAttacked.Raise();
+    EXPECT_FALSE(log.Contains("Attack bat>>"));
+}
+
+TEST_F(BatTest, AnIdleBatFollowsItsLeadOnlyWhileItMayFollow) {
+    Start();
+    engine::Node& spot = *Scene().FindRoot("DropZone");  // 10 m west
+    TheBat().SetLeadMecha(&Find<CharacterBehaviour>("Other"));
+    TheBat().SetFollowTarget(&spot);
+    TheBat().SetCanFollow(false);
+    TheBat().SetState(NPCState::IDLE);
+    Step(60);
+    EXPECT_GT(BatNode().Position().x, -0.5f) << "told not to follow, it stays";
+    TheBat().SetCanFollow(true);
+    Step(150);
+    EXPECT_LT(BatNode().Position().x, -7.f) << "then it flies to its lead's spot";
+    EXPECT_EQ(TheBat().State(), NPCState::IDLE);
+}
+
+TEST_F(BatTest, ABiteSequenceAskedForHoldsOverADeadCowAndEndsWhenTheCowIsBack) {
+    StartHarvesting();
+    Find<HealthSystem>("Daisy").TakeDamage(10);
+    TheBat().SetCow(&TheCow().GetNode());
+    TheBat().SetState(NPCState::ATTACK_RESOURCE);
+    Step(100);
+    EXPECT_EQ(TheBat().State(), NPCState::ATTACK_RESOURCE);
+    EXPECT_GT(BatNode().Position().x, 1.f) << "it flies to the cow";
+    Step(static_cast<int>(98.0 / frameSeconds));  // near the cow's respawn time of 100 s
+    EXPECT_EQ(TheBat().State(), NPCState::ATTACK_RESOURCE);
+    EXPECT_TRUE(StepUntil(NPCState::COLLECT, 3.0)) << "a cow that is back is harvested";
+    EXPECT_TRUE(TheCow().IsAlive());
 }
 
 // The shipped bat, made on a floor as the bat building makes it: a unit of the player's side that
