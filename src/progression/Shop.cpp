@@ -9,8 +9,10 @@
 
 namespace {
 
-bool IsVampire(const engine::Collider& collider) {
-    return collider.GetNode().GetComponent<Vampire>() != nullptr;
+// The vampire's body, not its detection volume: that reaches metres further and would close the shop
+// long after the vampire left it, or keep the exit from ever counting while it still overlaps.
+bool IsVampireBody(const engine::Collider& collider) {
+    return !collider.IsTrigger() && collider.GetNode().GetComponent<Vampire>() != nullptr;
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ void Shop::OnContactEnter(engine::Collider&, engine::Collider&) {
 }
 
 void Shop::OnContactStay(engine::Collider&, engine::Collider& other) {
-    if (_isInRange || !_canFunction || !IsVampire(other)) {
+    if (_isInRange || !_canFunction || !IsVampireBody(other)) {
         return;
     }
     if (glm::distance(GetNode().Position(), other.GetNode().Position()) < kOpenDistance) {
@@ -44,7 +46,7 @@ void Shop::OnContactStay(engine::Collider&, engine::Collider& other) {
 }
 
 void Shop::OnContactExit(engine::Collider&, engine::Collider& other) {
-    if (!IsVampire(other)) {
+    if (!IsVampireBody(other)) {
         return;
     }
     _canFunction = false;
