@@ -177,6 +177,34 @@ TEST_F(GamePixels, TheVampireIsSeenNearTheMiddleOfTheScreenWhereverItWalks) {
     }
 }
 
+// The vampire's cape and collar take the colour of its character level: a save at level 2 starts in
+// skin 2's colour, and none of skin 1's is left on the vampire.
+TEST_F(GamePixels, TheVampireWearsTheColourOfItsCharacterLevel) {
+    auto skinColour = [this](int level) {
+        return Get<engine::MeshRenderer>("Game/Vampire/Body/Skin" + std::to_string(level) + "/Cape")
+            .GetMaterial()
+            .MainColor();
+    };
+    const engine::Color first = skinColour(1);
+    const engine::Color second = skinColour(2);
+    const Blob firstSeen = FindHue(Frame(), first);
+    EXPECT_GT(firstSeen.count, 150) << "a new vampire wears skin 1";
+    EXPECT_NEAR(firstSeen.x, _screen.x / 2.f, _screen.x * 0.15f);
+    EXPECT_EQ(FindHue(Frame(), second).count, 0);
+
+    _world->Service<engine::di::Injector>()
+        .ProjectContainer()
+        .Resolve<Utils::ISaveSystem>("the pixel test")
+        .SetValue("current_level_index", 2, Utils::SaveMode::Force);
+    WaitForSaves();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    const Blob secondSeen = FindHue(Frame(), second);
+    EXPECT_GT(secondSeen.count, 150) << "the vampire of level 2 wears skin 2";
+    EXPECT_NEAR(secondSeen.x, _screen.x / 2.f, _screen.x * 0.15f);
+    EXPECT_NEAR(secondSeen.y, _screen.y / 2.f, _screen.y * 0.15f);
+    EXPECT_LT(FindHue(Frame(), first).count, firstSeen.count / 20) << "skin 1 still shows";
+}
+
 // The pixels inside `rect`, row by row, and how many of them are bright (text on the dark panel).
 struct Patch {
     std::vector<std::uint8_t> rgb;
