@@ -1,6 +1,7 @@
 #include "characters/CharactersTypes.h"
 
 #include "characters/AnimatorHelper.h"
+#include "characters/Base.h"
 #include "characters/Bat.h"
 #include "characters/Brute.h"
 #include "characters/CharacterBehaviour.h"
@@ -22,6 +23,7 @@ void RegisterCharactersTypes() {
     engine::RegisterAssetType<CharacterSettings>("CharacterSettings");
     engine::RegisterAssetType<CowSettings>("CowSettings");
     engine::RegisterComponentType<AnimatorHelper>("AnimatorHelper");
+    engine::RegisterComponentType<Base>("Base");
     engine::RegisterComponentType<Bat>("Bat");
     engine::RegisterComponentType<Brute>("Brute");
     engine::RegisterComponentType<CharacterBehaviour>("CharacterBehaviour");

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "characters/Base.h"
 #include "characters/HealthSystem.h"
 #include "core/GameManager.h"
 #include "core/GameplayEvents.h"
@@ -147,11 +148,21 @@ void Cow::Start() {
     if (engine::Node* skeleton = _cowSkeleton.Get()) {
         skeleton->SetLocalRotation(glm::quat(glm::radians(_rotation)));
     }
+    if (::Base* base = Camp()) {
+        base->AddDeadCows(*this);
+    }
     _isAlive = true;
     if (_state == CowState::DEAD) {
+        if (::Base* base = Camp()) {
+            base->RemoveDeadCows(*this);
+        }
         _isAlive = false;
         ShowDead(true);
     }
+}
+
+::Base* Cow::Camp() const {
+    return _gameManager ? _gameManager->Base() : nullptr;
 }
 
 void Cow::OnDestroy() {
@@ -187,6 +198,9 @@ void Cow::Damage(float damage) {
     if (_canWhistle) {
         GameplayEvents::SendWhistleAction();
         _canWhistle = false;
+    }
+    if (::Base* base = Camp()) {
+        base->AddDeadCows(*this);
     }
     _bloodTimer += engine::Time::DeltaTime();
     if (!(_bloodTimer > _cowSettings->DamageWaitTime)) {
@@ -267,6 +281,11 @@ void Cow::Kill() {
     GameplayEvents::SendResourceUnlockedEvent();
     ShowDead(true);
     PlayBounce();
+    // After the event: the drained-cow sweep it set off finds this cow listed already. The base never
+    // lists a cow twice, so one call takes it off.
+    if (::Base* base = Camp()) {
+        base->RemoveDeadCows(*this);
+    }
     _startTime = engine::Time::TimeSinceLevelLoad();
     _currentBlood = _totalBlood;
     ApplyBlendShape();
@@ -293,6 +312,9 @@ void Cow::Reset() {
     ApplyBlendShape();
     SaveBlood();
     _onReset.Raise();
+    if (::Base* base = Camp()) {
+        base->AddDeadCows(*this);
+    }
 }
 
 void Cow::FixedUpdate() {

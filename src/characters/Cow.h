@@ -22,6 +22,7 @@ namespace engine {
 class MeshRenderer;
 class Node;
 }  // namespace engine
+class Base;
 class GameManager;
 class HealthSystem;
 class PickUpZoneStorage;
@@ -77,6 +78,7 @@ public:
     static void Describe(engine::TypeInfo<Cow>& t);
 
 private:
+    ::Base* Camp() const;  // the bat base of the game manager, if any
     void BuildKeys();
     bool SharesKeysWithAnother();
     void LoadSaved();

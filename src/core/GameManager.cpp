@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "characters/Base.h"
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"

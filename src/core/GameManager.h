@@ -18,6 +18,7 @@ class ISaveSystem;
 namespace engine {
 class Node;
 }
+class Base;
 class StatManager;
 class UnlockableBase;
 
@@ -39,7 +40,7 @@ public:
 
     // ---- Properties ----------------------------------------------------------------
     const std::vector<engine::Ref<IClearableZone>>& SpawnZones() const { return _spawnZone; }
-    engine::Node* Base() const { return _baseCamp.Get(); }
+    ::Base* Base() const { return _baseCamp.Get(); }  // the bat base
     int Money() const { return _money; }
     void SetMoney(int money) { _money = money; }  // raises nothing
     int MaxCarry() const;                         // read from the store on every call
@@ -91,7 +92,7 @@ private:
     engine::Ref<StatManager> _statManager;
     std::vector<engine::Ref<UnlockableBase>> _unlockableItems;
     std::vector<engine::Ref<IClearableZone>> _spawnZone;
-    engine::Ref<engine::Node> _baseCamp;  // the bat base's node; its Base belongs to the bat base's code
+    engine::Ref<::Base> _baseCamp;
     engine::Ref<ISpendableStack> _vampireStorage;
     engine::Ref<IBloodOrbPile> _bloodOrb;
     IHapticImpact* _hapticManager = nullptr;  // a plain object of the composition root, outlives the scene

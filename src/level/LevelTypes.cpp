@@ -11,6 +11,7 @@
 #include "level/LevelLoader.h"
 #include "level/Map.h"
 #include "level/SpawnZone.h"
+#include "level/TeleportGate.h"
 
 void RegisterLevelTypes() {
     engine::RegisterAssetType<LevelData>("LevelData");
@@ -23,4 +24,5 @@ void RegisterLevelTypes() {
     engine::RegisterComponentType<LevelLoader>("LevelLoader");
     engine::RegisterComponentType<Map>("Map");
     engine::RegisterComponentType<SpawnZone>("SpawnZone");
+    engine::RegisterComponentType<TeleportGate>("TeleportGate");
 }

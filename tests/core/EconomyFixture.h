@@ -160,13 +160,17 @@ protected:
         for (const std::string& id : listedUnlockables) {
             listed.push_back({{"ref", id}});
         }
+        nlohmann::json manager = {{"type", "GameManager"},
+                                  {"_unlockableItems", listed},
+                                  {"_vampireStorage", {{"ref", "vampire"}}},
+                                  {"_bloodOrb", {{"ref", "pile"}}}};
+        if (!baseCamp.empty()) {
+            manager["_baseCamp"] = {{"ref", baseCamp}};
+        }
         return {{"id", "managers"},
                 {"name", "Managers"},
                 {"components",
-                 {{{"type", "GameManager"},
-                   {"_unlockableItems", listed},
-                   {"_vampireStorage", {{"ref", "vampire"}}},
-                   {"_bloodOrb", {{"ref", "pile"}}}},
+                 {manager,
                   {{"type", "StatManager"}},
                   {{"type", "LevelManager"}},
                   {{"type", "StatSystemInstaller"},
@@ -261,6 +265,7 @@ protected:
     nlohmann::json vampireNode;                  // replaces the counted stand-in (node id "vampire") when set
     nlohmann::json pileNode;                     // replaces the pile's stand-in (node id "pile") when set
     std::vector<std::string> listedUnlockables;  // node ids of the game manager's unlockable list
+    std::string baseCamp;                        // node id of the game manager's bat base, none when empty
     int pileCapacity = 20;
     float frameSeconds = 0.02f;  // of each Step
 
