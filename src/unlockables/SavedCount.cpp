@@ -35,10 +35,11 @@ int SavedCount::Read(Ostravine::Lite::Utils::ISaveSystem& store, const std::stri
     if (!saved) {
         problem = "is not a whole number; " + std::to_string(fallback) + " is used";
     } else {
-        value = static_cast<int>(std::clamp<std::int64_t>(*saved, min, max));
-        if (value == *saved) {
-            return value;
+        const auto clamped = static_cast<int>(std::clamp<std::int64_t>(*saved, min, max));
+        if (clamped == *saved) {
+            return clamped;
         }
+        value = clamp ? clamped : fallback;
         problem = "lies outside " + std::to_string(min) + " .. " + std::to_string(max) + "; " +
                   std::to_string(value) + " is used";
     }

@@ -2,6 +2,8 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "unlockables/ArrowBatProduce.h"
+#include "unlockables/BatBuilding.h"
+#include "unlockables/BatBuildingTutorial.h"
 #include "unlockables/BloodOrb.h"
 #include "unlockables/Building.h"
 #include "unlockables/LevelManager.h"
@@ -13,6 +15,8 @@
 
 void RegisterUnlockablesTypes() {
     engine::RegisterComponentType<ArrowBatProduce>("ArrowBatProduce");
+    engine::RegisterComponentType<BatBuilding>("BatBuilding");
+    engine::RegisterComponentType<BatBuildingTutorial>("BatBuildingTutorial");
     engine::RegisterComponentType<BloodOrb>("BloodOrb");
     engine::RegisterComponentType<Building>("Building");
     engine::RegisterComponentType<LevelManager>("LevelManager");
