@@ -1,8 +1,10 @@
 #include "characters/Bat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -28,6 +30,7 @@
 
 void Bat::SetUpCharacter() {
     CharacterBehaviour::SetUpCharacter();
+    CheckReach();
     FindStatManager();
     ListenToStats();
     _navmesh = GetComponent<engine::NavMeshAgent>();
@@ -41,6 +44,22 @@ void Bat::SetUpCharacter() {
         OnAttacked.Subscribe(this, &Bat::AttackBatCurrentTarget);
         _listensToAttacks = true;
     }
+}
+
+// A bat that stops as far from its cow as it can bite, or from the drop zone as it can deliver, would
+// hover there for good: it is brought closer, and the content is named.
+void Bat::CheckReach() {
+    const float reach = std::min(_distance, kDropReach);
+    if (_stoppingDistance < reach) {
+        return;
+    }
+    const float held = 0.5f * std::max(reach, 0.f);
+    engine::LogWarning("Bat on node '" + GetNode().Path() + "' of scene '" + GetScene().Name() +
+                       "': _stoppingDistance " + std::to_string(_stoppingDistance) +
+                       " is not below _distance " + std::to_string(_distance) + " and the drop reach " +
+                       std::to_string(kDropReach) + ", so it could never arrive; it stops at " +
+                       std::to_string(held) + " instead");
+    _stoppingDistance = held;
 }
 
 // A bat made by the building finds the stats at once; one placed in a scene may be created before

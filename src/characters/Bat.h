@@ -111,6 +111,7 @@ protected:
 
 private:
     void RegisterStates();
+    void CheckReach();
     void FindStatManager();
     void ListenToStats();
     void StopListeningToStats();

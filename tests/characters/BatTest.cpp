@@ -273,6 +273,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"TheLastFreeSlotIsFilledThenTheBatRests", 3.9f, 2, 1, NPCState::REST}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
+TEST_F(BatTest, ABatSetToStopBeyondItsReachIsNamedAndBroughtCloseEnoughToBite) {
+    nlohmann::json& bat = extraNodes[4]["components"][3];
+    ASSERT_EQ(bat["type"], "Bat");
+    bat["_stoppingDistance"] = 3;  // its bite reaches 2.5 m
+    Start();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Bat on node 'Bat'"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "_stoppingDistance 3"));
+    EXPECT_LT(TheBat().StoppingDistance(), TheBat().Distance());
+    TheBat().SetCowResource(&TheCow());
+    EXPECT_TRUE(StepUntil(NPCState::DROP, 5.0)) << "it bites after all";
+}
+
 TEST_F(BatTest, ACowThatDiesOnTheWaySendsTheBatToRestAskingOnceForAnother) {
     StartHarvesting();
     ASSERT_TRUE(StepUntil(NPCState::COLLECT, 0.1));
