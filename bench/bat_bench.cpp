@@ -9,7 +9,8 @@
 //
 // A bitten cow bounces, and its bounce tween allocates (some twenty blocks a bite): BM_BatsHarvest
 // takes the cows' bounce away to count what the bats themselves cost, and BM_BatsHarvestBouncing
-// keeps it, so that the cows' share stays in sight.
+// keeps it, so that the cows' share stays in sight. BM_AssignTaskToBats times the base's round of
+// handing the cows to the bats on the same field.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <glm/geometric.hpp>
 
 #include "AllocationCount.h"
+#include "characters/Base.h"
 #include "characters/Bat.h"
 #include "characters/Cow.h"
 #include "characters/HealthSystem.h"
@@ -207,5 +209,27 @@ void BM_CrowdOnly(benchmark::State& state) {
     allocations.Report(state, "allocs");
 }
 BENCHMARK(BM_CrowdOnly)->Arg(32);
+
+// ---- Handing out cows ------------------------------------------------------------------------------
+
+// The base's round of handing its eight ready cows to its bats, as every bitten, reset or drained cow
+// and every resting bat asks for it.
+void BM_AssignTaskToBats(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)), true);
+    Base& base = field.scene->CreateNode("Base").AddComponent<Base>();
+    for (Bat* bat : field.bats) {
+        base.AddBats(*bat);
+    }
+    for (Cow* cow : field.cows) {
+        base.AddDeadCows(*cow);
+    }
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        base.AssignTaskToBats();
+    }
+    allocations.Report(state, "allocs");
+    state.counters["index"] = base.ResourceIndex();
+}
+BENCHMARK(BM_AssignTaskToBats)->Arg(64);
 
 }  // namespace
