@@ -14,6 +14,7 @@
 #include "progression/OrbData.h"
 #include "progression/OrbItem.h"
 #include "progression/OrbItemData.h"
+#include "progression/OrbSetting.h"
 #include "progression/Projectile.h"
 #include "progression/Shop.h"
 #include "progression/SkillItem.h"
@@ -32,6 +33,7 @@ void RegisterProgressionTypes() {
     engine::RegisterAssetType<BuyableItemDataBase>("BuyableItemDataBase");
     engine::RegisterAssetType<OrbData>("OrbData");
     engine::RegisterAssetType<OrbItemData>("OrbItemData");
+    engine::RegisterAssetType<OrbSetting>("OrbSetting");
     engine::RegisterAssetType<StatDataBase>("StatDataBase");
     engine::RegisterAssetType<UpgradeItemDataBase>("UpgradeItemDataBase");
     engine::RegisterComponentType<AbilityAction>("AbilityAction");

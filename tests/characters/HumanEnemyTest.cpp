@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/testing/TestWorld.h"
+#include "presentation/PresentationTypes.h"
+#include "progression/ProgressionTypes.h"
 
 namespace human_enemy_test {
 namespace {
@@ -52,6 +55,8 @@ public:
         engine::RegisterNavigationTypes();
         engine::RegisterAnimationTypes();
         engine::RegisterRenderTypes();
+        RegisterPresentationTypes();
+        RegisterProgressionTypes();
         stats = {{"MovementSpeed", 3}, {"AttackRange", 2},      {"RotateSpeed", 10},
                  {"MaxHp", 10},        {"ChaseRange", 8},       {"BaseDamage", 1.5},
                  {"AttackRate", 60},   {"CanDropBlood", false}, {"AttackAnimationSpeed", 2}};
@@ -62,6 +67,9 @@ public:
     void Load(const std::string& kind, const glm::vec3& heroAt) {
         WriteAssets();
         json enemy = EnemyNode(kind);
+        if (patchEnemy) {
+            patchEnemy(enemy);
+        }
         enemy["components"].insert(enemy["components"].end(), extraComponents.begin(), extraComponents.end());
         json scene = {{"kind", "scene"}, {"nodes", {GroundNode(), HeroNode(heroAt), enemy}}};
         assets.Write("Test/Arena", scene.dump());
@@ -96,6 +104,7 @@ public:
 
     json stats;
     json extraComponents = json::array();
+    std::function<void(json&)> patchEnemy;
     content_test::TempAssets assets;
     mutable engine::testing::TestWorld world;
 
@@ -118,7 +127,9 @@ private:
                              {{"name", "DEATH1"}, {"clip", "Death"}, {"length", 0.5}},
                              strike("HumanStrike"),
                              strike("HumanStrike2"),
-                             strike("bruteattack2")};
+                             strike("bruteattack2"),
+                             strike("Magic Attack"),
+                             {{"name", "Wizard Idle"}, {"clip", "Idle"}, {"length", 1}, {"loop", true}}};
         assets.Write(
             "Test/Controller",
             json{{"kind", "asset"},
@@ -171,7 +182,8 @@ private:
               {"type": "AnimatorHelper", "m_animStates": [
                 {"animationName": "IDLE"}, {"animationName": "RUN"}, {"animationName": "DEATH1"},
                 {"animationName": "HumanStrike"}, {"animationName": "HumanStrike2"},
-                {"animationName": "bruteattack2"}]}],
+                {"animationName": "bruteattack2"}, {"animationName": "Magic Attack"},
+                {"animationName": "Wizard Idle"}]}],
             "children": [{"id": "enemy-skin", "name": "Skin", "components": [
               {"type": "MeshRenderer", "_materials": [{"_colors": {"_Color": "#FF0000"}},
                                                       {"_colors": {"_Color": "#00FF00"}}]}]}]}]})");
@@ -180,7 +192,7 @@ private:
     }
 };
 
-const std::vector<std::string> kMelee = {"Peasant", "SpearMan", "SwordsMan", "Brute"};
+const std::vector<std::string> kKinds = {"Peasant", "SpearMan", "SwordsMan", "Brute", "ArchMage"};
 
 // ---- Walking ---------------------------------------------------------------------------------
 
@@ -202,7 +214,8 @@ TEST_P(AtAWalkingPace, OnlyTheBruteRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AtAWalkingPace,
                          ::testing::Values(PaceCase{"Peasant", "IDLE"}, PaceCase{"SpearMan", "IDLE"},
-                                           PaceCase{"SwordsMan", "IDLE"}, PaceCase{"Brute", "RUN"}),
+                                           PaceCase{"SwordsMan", "IDLE"}, PaceCase{"Brute", "RUN"},
+                                           PaceCase{"ArchMage", "Wizard Idle"}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 // ---- Chasing ---------------------------------------------------------------------------------
@@ -228,7 +241,7 @@ TEST_P(ChasingOutOfRange, OnlyThoseThatGiveUpDropTheTargetAndIdle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChasingOutOfRange, ::testing::ValuesIn(kMelee),
+INSTANTIATE_TEST_SUITE_P(Kinds, ChasingOutOfRange, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return info.param; });
 
 // ---- Attacking -------------------------------------------------------------------------------
@@ -255,7 +268,8 @@ TEST_P(AttackLoops, EveryEntryIntoAttackAddsALoopUntilTheEnemyIdles) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttackLoops,
                          ::testing::Values(LoopCase{"Peasant", 2}, LoopCase{"SpearMan", 2},
-                                           LoopCase{"SwordsMan", 0}, LoopCase{"Brute", 2}),
+                                           LoopCase{"SwordsMan", 0}, LoopCase{"Brute", 2},
+                                           LoopCase{"ArchMage", 1}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 TEST_F(HumanEnemyTest, ASwordsManHitsAtTheEndOfEachStrikeAndWaitsBeforeTheNext) {
@@ -337,7 +351,7 @@ TEST_P(EveryKind, DeathPlaysItsAnimationUnderTheDeadLookAndSwitchesTheBodyOff) {
     EXPECT_EQ(Enemy().State(), "DIE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kMelee),
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return info.param; });
 
 TEST_F(HumanEnemyTest, APeasantIsPushedBackByEveryHitItTakes) {
@@ -353,6 +367,29 @@ TEST_F(HumanEnemyTest, APeasantIsPushedBackByEveryHitItTakes) {
 }
 
 // ---- Bad settings --------------------------------------------------------------------------------
+
+TEST_F(HumanEnemyTest, AnArchMageShootsWizardBulletsFromItsOrbEachCarryingItsBaseDamageAsABonus) {
+    assets.Write("Test/Spell", R"({"kind": "asset", "type": "OrbSetting", "fields": {"Damage": 5}})");
+    assets.Write("Test/Round", R"({"kind": "template", "root": {"name": "Round", "layer": 11, "components": [
+        {"type": "RigidBody", "_useGravity": false}, {"type": "SphereCollider", "_radius": 0.2},
+        {"type": "AutoDeactivate"}, {"type": "WizardBullet", "_settings": {"asset": "Test/Spell"}}]}})");
+    patchEnemy = [](json& enemy) {
+        enemy["components"][4]["_orb"] = {{"ref", "enemy-orb"}};
+        enemy["components"][4]["_addBonusDamage"] = true;
+        enemy["children"].push_back(
+            json::parse(R"({"id": "enemy-orb", "name": "Orb", "position": [0, 0.3, 0.7],
+            "components": [{"type": "DefaultOrb", "_characterBehaviour": {"ref": "enemy"},
+                            "_projectile": {"template": "Test/Round"}, "_amount": 2}]})"));
+    };
+    Load("ArchMage", {0.f, 0.f, 1.8f});
+    ASSERT_TRUE(StepUntilState(HumanEnemy::kAttackState));
+    engine::LogCapture log;
+    world.StepSeconds(2.2);  // two shots at 60 a minute
+    EXPECT_EQ(HeroHealth(), 100 - 2 * (5 + 1));
+    EXPECT_TRUE(log.Contains("Adding damamge1"));
+    EXPECT_TRUE(log.Contains("Bonus Damage51"));
+    EXPECT_EQ(Enemy().RunningAttackLoops(), 1u);
+}
 
 class BadAttackRate : public HumanEnemyTest, public ::testing::WithParamInterface<double> {};
 

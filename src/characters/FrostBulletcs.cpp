@@ -1,0 +1,10 @@
+#include "characters/FrostBulletcs.h"
+
+#include "core/GameplayEvents.h"
+#include "engine/core/Node.h"
+
+void FrostBulletcs::OnBulletCollision(engine::Collider& other) {
+    if (HitOpponent(other)) {
+        GameplayEvents::SendVFXAction(VFXType::hitElectric, GetNode().Position());
+    }
+}
