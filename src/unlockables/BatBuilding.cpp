@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "characters/Base.h"
 #include "characters/Bat.h"
 #include "characters/Cow.h"
 #include "characters/IBatBase.h"
@@ -166,8 +167,16 @@ bool BatBuilding::SpawnBat() {
     return true;
 }
 
+// The bat delivers to the base's orb and takes its cows from the base.
 void BatBuilding::AttachBat(Bat& bat) {
     bat.SetDropZone(_dropZone.Get());
+    ::Base* base = _gameManager ? _gameManager->Base() : nullptr;
+    if (!base) {
+        return;
+    }
+    bat.SetBloodOrb(base->BloodOrb());
+    bat.SetBase(base);
+    base->AddBats(bat);
 }
 
 // A dead bat is still owned: it comes back with the next return to the base or the next start.
@@ -222,6 +231,9 @@ void BatBuilding::Start() {
         _listensToStorage = true;
     } else {
         engine::LogError(Where() + ": _transportableStorage is not set; it takes no blood");
+    }
+    if (!_dropZone) {
+        engine::LogError(Where() + ": _dropZone is not set; its bats have nowhere to bring blood");
     }
     if (_saveSystem) {
         // A price of nothing would make a bat of every item: the editor's price stands in for it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "characters/Base.h"
 #include "characters/Bat.h"
 #include "characters/CharactersTypes.h"
 #include "characters/Cow.h"
@@ -224,6 +225,19 @@ TEST_F(BatBuildingTest, AFullBuildingClosesItsTriggerAndTakesNoMoreItems) {
     EXPECT_EQ(BatsInScene(), 3);
     EXPECT_EQ(Building().DeliveredTowardsNextBat(), 0);
     EXPECT_EQ(PriceShown(), "8/8") << "the counter shows the full price until the next write";
+}
+
+TEST_F(BatBuildingTest, EveryBatJoinsTheGameManagersBase) {
+    baseCamp = "base";
+    extraNodes.push_back({{"id", "base"},
+                          {"name", "Base"},
+                          {"components", {{{"type", "Base"}, {"_bloodOrb", {{"ref", "pile"}}}}}}});
+    StartOwning(2);
+    const ::Base& base = Find<::Base>("Base");
+    ASSERT_EQ(base.Bats().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(&base.Bats()[i].Get()->GetNode(), Building().Units()[i].Get());
+    }
 }
 
 TEST_F(BatBuildingTest, ADeadBatIsStillOwnedAndTheReturnReplacesOnlyIt) {
