@@ -28,6 +28,9 @@ public:
     void SpawnBloodVeil(int amount, glm::vec3 position);
     void ReturnElement(BloodCollectable& component);
 
+    void SetTemplate(engine::TemplateRef prefab) {
+        _bloodVeilPrefab = std::move(prefab);
+    }  // before the start
     std::size_t OutstandingCount() const { return _handedOut.size(); }
     std::size_t IdleCount() const { return _pool ? _pool->IdleCount() : 0; }
 
