@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/ArchMage.h"
+#include "characters/Brute.h"
+#include "characters/CharactersTypes.h"
+#include "characters/HealthSystem.h"
+#include "characters/HumanEnemy.h"
+#include "characters/KnockBack.h"
+#include "characters/Peasant.h"
+#include "characters/SpearMan.h"
+#include "characters/SwordsMan.h"
+#include "characters/WizardBullet.h"
+#include "engine/animation/AnimationTypes.h"
+#include "engine/animation/Animator.h"
+#include "engine/content/AssetCache.h"
+#include "engine/content/AssetLoader.h"
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/UiTypes.h"
+#include "presentation/Pool.h"
+#include "presentation/PresentationTypes.h"
+#include "progression/Orb.h"
+#include "progression/ProgressionTypes.h"
+
+namespace enemy_templates_test {
+namespace {
+
+// The game's own enemy templates and settings, as the spawner loads them.
+class EnemyContent : public ::testing::Test {
+protected:
+    EnemyContent() {
+        RegisterCharactersTypes();
+        RegisterPresentationTypes();
+        RegisterProgressionTypes();
+        engine::RegisterPhysicsTypes();
+        engine::RegisterNavigationTypes();
+        engine::RegisterAnimationTypes();
+        engine::RegisterRenderTypes();
+        engine::RegisterUiTypes();
+    }
+    ~EnemyContent() override { engine::ClearAssetCache(); }
+
+    engine::testing::TestWorld world;
+};
+
+struct TemplateCase {
+    const char* path;
+    const char* rootName;
+    const char* settings;            // the settings asset it is made with
+    std::vector<std::string> plays;  // every state its kind asks its animator for
+    bool (*isKind)(const engine::Node&);
+};
+
+template <class Kind>
+bool Is(const engine::Node& node) {
+    return node.GetComponent<Kind>() != nullptr;
+}
+
+class ATemplate : public EnemyContent, public ::testing::WithParamInterface<TemplateCase> {};
+
+TEST_P(ATemplate, LoadsCleanIntoAFullEnemyThatDiesUnderTheDeadMaterial) {
+    engine::SetLogToStderr(false);
+    engine::LogCapture log;
+    auto made = engine::Instantiate(GetParam().path, world.GetScene());
+    world.Step();
+    engine::SetLogToStderr(true);
+    ASSERT_TRUE(made) << made.Error().ToString();
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+    }
+    engine::Node& root = *made.Value();
+    EXPECT_EQ(root.Name(), GetParam().rootName);
+    EXPECT_TRUE(root.CompareTag("unit"));
+    EXPECT_TRUE(GetParam().isKind(root));
+    ASSERT_NE(root.GetComponent<engine::CapsuleCollider>(), nullptr);
+    EXPECT_FALSE(root.GetComponent<engine::CapsuleCollider>()->IsTrigger()) << "the body bullets run into";
+    ASSERT_NE(root.GetComponent<engine::SphereCollider>(), nullptr);
+    EXPECT_TRUE(root.GetComponent<engine::SphereCollider>()->IsTrigger()) << "the detection sphere";
+
+    HumanEnemy& enemy = *root.GetComponent<HumanEnemy>();
+    EXPECT_FALSE(enemy.IsPassive());
+    EXPECT_EQ(enemy.TeamType(), TeamType::EnemyTeam);
+    ASSERT_NE(enemy.Agent(), nullptr);
+    auto settings = engine::LoadAsset<CharacterSettings>(GetParam().settings);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(enemy.Agent()->Speed(), settings.Value()->MovementSpeed);
+    EXPECT_EQ(enemy.Health()->MaxHp(), settings.Value()->MaxHp);
+    ASSERT_NE(enemy.Chassis(), nullptr);
+    ASSERT_NE(enemy.Animations(), nullptr);
+    const engine::Animator& animator = *enemy.Animations()->GetAnimator();
+    for (const std::string& state : GetParam().plays) {
+        EXPECT_TRUE(enemy.Animations()->HasAnimationStateWithName(state)) << state;
+        EXPECT_TRUE(animator.HasState(0, engine::Animator::StringToHash(state))) << state;
+    }
+
+    engine::Node& bar = *root.FindChild("Bar");
+    EXPECT_TRUE(bar.IsActiveSelf());
+    enemy.TakeDamage(enemy.Health()->MaxHp());
+    world.Step();
+    EXPECT_EQ(enemy.State(), "DIE");
+    EXPECT_FALSE(bar.IsActiveSelf()) << "the health bar goes with the last hit";
+    auto dead = engine::LoadAsset<engine::Material>("Characters/DeadMaterial");
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(enemy.Renderer()->GetMaterial(0).GetColor(CharacterBehaviour::COLOR),
+              dead.Value()->GetColor(CharacterBehaviour::COLOR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ATemplate,
+                         ::testing::Values(TemplateCase{"Characters/Peasant",
+                                                        "Peasant",
+                                                        "Characters/Settings/Peasant_ONE",
+                                                        {"IDLE", "RUN", "HumanStrike", "DEATH1"},
+                                                        &Is<Peasant>},
+                                           TemplateCase{"Characters/SwordMan",
+                                                        "SwordMan",
+                                                        "Characters/Settings/Soldier_ONE",
+                                                        {"IDLE", "RUN", "HumanStrike2", "DEATH1"},
+                                                        &Is<SwordsMan>},
+                                           TemplateCase{"Characters/SpearMan",
+                                                        "SpearMan",
+                                                        "Characters/Settings/Soldier_ONE",
+                                                        {"IDLE", "RUN", "HumanStrike2", "DEATH1"},
+                                                        &Is<SpearMan>},
+                                           TemplateCase{"Characters/Brute",
+                                                        "Brute",
+                                                        "Characters/Settings/Brute_ONE",
+                                                        {"IDLE", "RUN", "bruteattack2", "DEATH1"},
+                                                        &Is<Brute>},
+                                           TemplateCase{"Characters/Wizard",
+                                                        "Wizard",
+                                                        "Characters/Settings/ArchMage_ONE",
+                                                        {"Wizard Idle", "RUN", "Magic Attack", "DEATH1"},
+                                                        &Is<ArchMage>}),
+                         [](const auto& info) { return std::string(info.param.rootName); });
+
+TEST_F(EnemyContent, ThePeasantIsPushedBackAndTheWizardsOrbHoldsWizardBullets) {
+    auto peasant = engine::Instantiate("Characters/Peasant", world.GetScene());
+    auto wizard = engine::Instantiate("Characters/Wizard", world.GetScene());
+    ASSERT_TRUE(peasant && wizard);
+    world.Step();
+    EXPECT_NE(peasant.Value()->GetComponent<KnockBack>(), nullptr);
+    const ArchMage& mage = *wizard.Value()->GetComponent<ArchMage>();
+    ASSERT_NE(mage.Orb(), nullptr);
+    Pool* rounds = mage.Orb()->ProjectilePool();
+    ASSERT_NE(rounds, nullptr) << "made when the mage was";
+    ASSERT_GT(rounds->IdleCount(), 0u);
+    engine::Node* round = rounds->GetElement();
+    ASSERT_NE(round, nullptr);
+    EXPECT_NE(round->GetComponent<WizardBullet>(), nullptr);
+    EXPECT_GT(round->GetComponent<WizardBullet>()->BaseDamage(), 0);
+    EXPECT_TRUE(mage.AddBonusDamage()) << "its base damage rides on every shot";
+}
+
+// Every kind the spawner names has a settings asset for each of the first three levels, each saying
+// which it is, and a higher level is a stronger enemy.
+TEST_F(EnemyContent, EachKindHasSettingsForLevelsOneToThreeThatGrowStronger) {
+    struct Kind {
+        const char* file;
+        EnemyType type;
+    };
+    const EnemyLevel levels[] = {EnemyLevel::ONE, EnemyLevel::TWO, EnemyLevel::THREE};
+    const char* names[] = {"ONE", "TWO", "THREE"};
+    for (const Kind& kind : {Kind{"Peasant", EnemyType::PEASANT}, Kind{"Soldier", EnemyType::SOLDIER},
+                             Kind{"Brute", EnemyType::BRUTE}, Kind{"ArchMage", EnemyType::ARCH_MAGE}}) {
+        int weaker = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = std::string("Characters/Settings/") + kind.file + "_" + names[i];
+            SCOPED_TRACE(path);
+            auto settings = engine::LoadAsset<CharacterSettings>(path);
+            ASSERT_TRUE(settings) << settings.Error().ToString();
+            EXPECT_EQ(settings.Value()->EnemyType, kind.type);
+            EXPECT_EQ(settings.Value()->EnemyLevel, levels[i]);
+            EXPECT_TRUE(settings.Value()->CanDropBlood);
+            EXPECT_GT(settings.Value()->BloodDropAmount, 0);
+            EXPECT_GT(settings.Value()->MaxHp, weaker);
+            weaker = settings.Value()->MaxHp;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace enemy_templates_test
