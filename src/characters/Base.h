@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/sequence/Sequence.h"
+#include "level/IExpandableBase.h"
 #include "level/PortalType.h"
 
 namespace Ostravine::Lite::Utils {
@@ -33,7 +34,7 @@ class Vampire;
 // the bats sent home when the vampire dies and the vampire's return; the end of the tutorial fight; and
 // the base opening up once the player has come far enough. One per game scene, held by the game
 // manager as its base camp.
-class Base : public engine::LogicComponent, public IBatBase {
+class Base : public engine::LogicComponent, public IBatBase, public IExpandableBase {
 public:
     static constexpr const char* TUTORIAL_FIGHT_ID = "tutorial_fight_completed";
     static constexpr const char* ERROR_LOG = "<color=red> ERROR </color>";
@@ -46,7 +47,7 @@ public:
     IBloodOrbPile* BloodOrb() const { return _bloodOrb.Get(); }
     TeleportGate* ArenaPortal() const { return _arenaPortal.Get(); }
     void SetArenaPortal(TeleportGate* gate);
-    void SetCurrentBaseNavmesh(engine::NavMeshSurface* surface);
+    void SetCurrentBaseNavmesh(engine::NavMeshSurface* surface) override;
     const std::vector<engine::Ref<Cow>>& DeadCows() const { return _resources; }  // ready for harvest
     const std::vector<engine::Ref<Bat>>& Bats() const { return _bats; }
     bool IsTutorialComplete() const { return _isTutorialComplete; }
@@ -66,7 +67,7 @@ public:
     void ResetBats();             // the vampire died: every bat home
     void InvokeResetCharacter();  // the vampire comes back after `_delay`
     void UpdateBasePositionState();
-    void ExpandBase(int levelNum);
+    void ExpandBase(int levelNum) override;
 
     // ---- Callbacks -----------------------------------------------------------------
     void OnActivate() override;
