@@ -14,6 +14,7 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/CharacterController.h"
 #include "framework/save/ISaveSystem.h"
+#include "level/LevelEndTrigger.h"
 #include "level/TeleportGate.h"
 #include "player/MovementController.h"
 #include "player/Vampire.h"
@@ -205,6 +206,9 @@ void Base::ToBase(engine::Node& traveller) {
     }
     Movement(true);
     GameplayEvents::SendPortalExitAction();
+    if (LevelEndTrigger* exit = _levelEndTrigger.Get()) {
+        exit->ToggleLevelEndTrigger(false);
+    }
 }
 
 // The gate switched the traveller's controller off for the move; it is switched on once there.
@@ -319,9 +323,11 @@ void Base::OnDeactivate() {
 
 void Base::Start() {
     ReportMissingReferences();
-    if (engine::Node* root = VampireRoot()) {
-        _position = root->Position();
-        _rotation = _vampire->GetNode().Position();
+    if (Vampire* vampire = _vampire.Get()) {
+        vampire->OnPlayerDeadAction.Subscribe(this, &Base::InvokeResetCharacter);
+        _listensToVampire = true;
+        _position = VampireRoot()->Position();
+        _rotation = vampire->GetNode().Position();
     }
     _isTutorialComplete = ReadTutorialComplete();
     UpdateResources();
@@ -330,6 +336,13 @@ void Base::Start() {
         PlaceVampire(_position);
     } else if (tutorialSpawn) {
         PlaceVampire(tutorialSpawn->Position());
+    }
+}
+
+void Base::OnDestroy() {
+    Vampire* vampire = _vampire.Get();
+    if (vampire && _listensToVampire) {
+        vampire->OnPlayerDeadAction.Unsubscribe(this, &Base::InvokeResetCharacter);
     }
 }
 
@@ -356,6 +369,7 @@ void Base::Describe(engine::TypeInfo<Base>& t) {
         .Field("_basePortal", &Base::_basePortal)
         .Field("_endPortal", &Base::_endPortal)
         .Field("_attackDelay", &Base::_attackDelay)
+        .Field("_levelEndTrigger", &Base::_levelEndTrigger)
         .Field("_ftueIntro", &Base::_ftueIntro)
         .Field("_delay", &Base::_delay)
         .Field("_spawnPoint", &Base::_spawnPoint)

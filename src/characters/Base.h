@@ -25,6 +25,7 @@ class Bat;
 class Cow;
 class IBloodOrbPile;
 class ITutorialSpawn;
+class LevelEndTrigger;
 class MovementController;
 class TeleportGate;
 class Vampire;
@@ -73,6 +74,7 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void Start() override;
+    void OnDestroy() override;
 
     static void Describe(engine::TypeInfo<Base>& t);
 
@@ -95,6 +97,7 @@ private:
     engine::Ref<TeleportGate> _basePortal;
     engine::Ref<TeleportGate> _endPortal;  // kept for the editor, not read
     float _attackDelay = 0.f;              // kept for the editor, not read
+    engine::Ref<LevelEndTrigger> _levelEndTrigger;
     engine::Ref<ITutorialSpawn> _ftueIntro;
     float _delay = 2.f;  // s between the vampire's death and its return. [Limit: >= 0]
     engine::Ref<engine::Node> _spawnPoint;
@@ -112,4 +115,6 @@ private:
     bool _isTutorialComplete = false;
     engine::Ref<engine::NavMeshSurface> _navmeshSurface;
     std::int32_t resourceIndex = 0;
+
+    bool _listensToVampire = false;
 };

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "characters/AnimatorHelper.h"
+#include "characters/Bat.h"
 #include "characters/Cow.h"
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
@@ -198,6 +199,16 @@ void Vampire::SetMaskWeight(float weight) {
     }
 }
 
+void Vampire::AddFriendlies(Bat& bat) {
+    if (std::find(_friendlies.begin(), _friendlies.end(), &bat) == _friendlies.end()) {
+        _friendlies.emplace_back(&bat);
+    }
+}
+
+void Vampire::RemoveFriendlies(Bat& bat) {
+    std::erase(_friendlies, engine::Ref<Bat>(&bat));
+}
+
 void Vampire::ClearDeadEnemies(CharacterBehaviour* character) {
     if (character) {
         RemoveEnemy(*character);
@@ -283,6 +294,12 @@ engine::Sequence Vampire::Co_Whistle() {
 
 void Vampire::OnContactEnter(engine::Collider& own, engine::Collider& other) {
     CharacterBehaviour::OnContactEnter(own, other);
+    Bat* bat = other.GetNode().GetComponent<Bat>();
+    if (bat && bat->TeamType() == TeamType()) {
+        bat->SetLeadMecha(this);
+        bat->SetFollowTarget(&GetNode());
+        AddFriendlies(*bat);
+    }
 }
 
 void Vampire::OnContactStay(engine::Collider& own, engine::Collider& other) {
@@ -318,8 +335,14 @@ void Vampire::BuildStateMachine() {
     _stateMachine.SetState(PlayerState::Roam);
 }
 
-// The bats following the vampire are told its foes once per fight; they learn the foes through here.
+// The bats following the vampire are told its foes once per fight, the latest follower first.
 void Vampire::OnCombatEnter() {
+    if (_addingUnits) {
+        std::erase_if(_friendlies, [](const engine::Ref<Bat>& bat) { return !bat; });
+        for (auto bat = _friendlies.rbegin(); bat != _friendlies.rend(); ++bat) {
+            (*bat)->AddPlayerEnemies(SecondaryEnemies(), PrimaryEnemies());
+        }
+    }
     _addingUnits = false;
 }
 

@@ -27,6 +27,7 @@ class SphereCollider;
 struct Touch;
 }  // namespace engine
 class AnimatorHelper;
+class Bat;
 class Cow;
 class InputSystem;
 class MovementController;
@@ -102,6 +103,13 @@ public:
     void ClearDeadEnemies(CharacterBehaviour* character);
     PlayerState CurrentState() const { return static_cast<PlayerState>(_stateMachine.GetState()); }
     bool IsAddingUnits() const { return _addingUnits; }
+
+    // ---- Followers -----------------------------------------------------------------
+    // A bat of its side that touches the vampire follows it from then on, and is told its foes at the
+    // start of every fight.
+    void AddFriendlies(Bat& bat);  // once each
+    void RemoveFriendlies(Bat& bat);
+    const std::vector<engine::Ref<Bat>>& Friendlies() const { return _friendlies; }
 
     engine::WiredEvent<> OnPlayerDeadAction;  // raised once at each death
     engine::Event<> VampireAttackAction;      // every frame with an enemy in range
@@ -184,6 +192,7 @@ private:
     StateMachine _stateMachine{static_cast<int>(PlayerState::Size), false};
     std::string _state;
     bool _addingUnits = true;
+    std::vector<engine::Ref<Bat>> _friendlies;
     bool _isTouching = false;
     int _bonusDamage = 1;
     float _detectRangeMultiplier = kDefaultDetectRangeMultiplier;

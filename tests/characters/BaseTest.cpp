@@ -20,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/RenderTypes.h"
+#include "level/LevelEndTrigger.h"
 #include "level/LevelTypes.h"
 #include "level/TeleportGate.h"
 #include "player/MovementController.h"
@@ -64,7 +65,8 @@ protected:
                       Hero(),
                       Gate("basegate", "BaseGate", "BASE", kBaseGate, {0, 0, 4}),
                       Gate("arenagate", "ArenaGate", "ARENA", kArenaGate, {0, 0, -4}),
-                      BaseNode()};
+                      BaseNode(),
+                      Exit()};
         for (int i = 0; i < kCows; ++i) {
             extraNodes.push_back(CowNode(i));
         }
@@ -121,6 +123,11 @@ protected:
                {"name", "Arrival"},
                {"position", {arrival.x, arrival.y, arrival.z}}}}}};
     }
+    static nlohmann::json Exit() {
+        return nlohmann::json::parse(
+            R"({"id": "exit", "name": "Exit", "position": [-20, 0, 20], "components": [
+            {"type": "BoxCollider", "_isTrigger": true}, {"type": "LevelEndTrigger", "_collider": {"ref": "exit"}}]})");
+    }
     nlohmann::json BaseNode() const {
         nlohmann::json cows = nlohmann::json::array();
         for (int i = 0; i < kCows; ++i) {
@@ -130,6 +137,7 @@ protected:
                                {"_movementController", {{"ref", "hero"}}},
                                {"_bloodOrb", {{"ref", "pile"}}},
                                {"_basePortal", {{"ref", "basegate"}}},
+                               {"_levelEndTrigger", {{"ref", "exit"}}},
                                {"_delay", 1},
                                {"_spawnPoint", {{"ref", "base-spawn"}}},
                                {"_fence", {{"ref", "base-fence"}}},
@@ -348,9 +356,12 @@ TEST_F(BaseTest, ThroughTheBaseGateEveryoneArrivesInTheArenaAndThroughItsGateEve
         EXPECT_LT(Flat(BatAt(i).GetNode().Position(), kArenaArrival), 0.5f) << i;
     }
 
+    LevelEndTrigger& exit = Find<LevelEndTrigger>("Exit");
+    exit.ToggleLevelEndTrigger(true);
     PutHero(kArenaGate);
     Step(2);
     EXPECT_LT(Flat(HeroNode().Position(), kBaseArrival), 0.01f);
+    EXPECT_FALSE(exit.IsOpen()) << "the way home shuts the level's exit";
     EXPECT_EQ(exits, 2);
     EXPECT_EQ(hides, 1) << "only the way out hides the tutorial";
     for (int i = 0; i < kBats; ++i) {
