@@ -541,6 +541,7 @@ void Bat::Describe(engine::TypeInfo<Bat>& t) {
         .Field("_rangeCollider", &Bat::_rangeCollider)
         .Field("_actAggresive", &Bat::_actAggresive)
         .Field("_stoppingDistance", &Bat::_stoppingDistance)
+        .Field("_state", &Bat::_state)
         .Field("_distance", &Bat::_distance)
         .Field("_bloodVile", &Bat::_bloodVile)
         .Field("_bloodOrb", &Bat::_bloodOrb)
