@@ -19,6 +19,7 @@
 #include "presentation/Pool.h"
 #include "presentation/PresentationTypes.h"
 #include "progression/DefaultOrb.h"
+#include "progression/DragHandeler.h"
 #include "progression/IOrbBullet.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/Projectile.h"
@@ -35,9 +36,6 @@ public:
     static void Describe(engine::TypeInfo<OrbTestShooter>& t) { t.Base<CharacterBehaviour>(); }
 };
 
-constexpr const char* kBareTemplate = R"({"kind": "template", "root": {"name": "Bare", "components": [
-    {"type": "RigidBody", "_useGravity": false}, {"type": "SphereCollider", "_isTrigger": true}]}})";
-
 // An enemy-side shooter at the origin with its orb's nozzle 1 m up, and a target 10 m ahead.
 class OrbShot : public ::testing::Test {
 protected:
@@ -45,7 +43,6 @@ protected:
         orbs_test::RegisterOrbTypes();
         engine::RegisterComponentType<OrbTestShooter>("Test.OrbShooter");
         assets.Write("Projectiles/Round", orbs_test::RoundTemplate("Round"));
-        assets.Write("Projectiles/Bare", kBareTemplate);
         assets.Write("Orbs/Fast",
                      R"({"kind": "asset", "type": "OrbData", "fields": {"ProjectileSpeed": 500}})");
     }
@@ -138,7 +135,18 @@ TEST_F(OrbShot, ATargetAtTheNozzleGetsARoundWithNoPush) {
     EXPECT_EQ(Round()->GetComponent<engine::RigidBody>()->Velocity(), glm::vec3(0.f));
 }
 
-TEST_F(OrbShot, ATemplateWithoutBulletIsNamedOnceAndTheOrbNeverFires) {
+struct RefusedTemplate {
+    const char* name;
+    const char* components;  // of the template's root
+    const char* missing;     // what the error says it lacks
+};
+
+class RefusedTemplates : public OrbShot, public ::testing::WithParamInterface<RefusedTemplate> {};
+
+TEST_P(RefusedTemplates, AreNamedOnceAndTheOrbNeverFires) {
+    assets.Write("Projectiles/Bare",
+                 std::string(R"({"kind": "template", "root": {"name": "Bare", "components": )") +
+                     GetParam().components + "}}");
     engine::LogCapture log;
     Load(false, "Projectiles/Bare");
     Shooter().SetCurrentTarget(&Target());
@@ -148,12 +156,23 @@ TEST_F(OrbShot, ATemplateWithoutBulletIsNamedOnceAndTheOrbNeverFires) {
     for (const engine::LogCapture::Line& line : log.Lines()) {
         errors += line.level == engine::LogLevel::Error && line.text.find("Mage") != std::string::npos &&
                   line.text.find("_projectile") != std::string::npos &&
-                  line.text.find("Projectiles/Bare") != std::string::npos;
+                  line.text.find("Projectiles/Bare") != std::string::npos &&
+                  line.text.find(GetParam().missing) != std::string::npos;
     }
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(orb->ProjectilePool()->IdleCount(), 2u) << "the round taken to look went back";
     EXPECT_EQ(world.GetScene().FindRoot("Bare"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTemplates,
+    ::testing::Values(
+        RefusedTemplate{"NoBullet",
+                        R"([{"type": "RigidBody", "_useGravity": false}, {"type": "SphereCollider"}])",
+                        "has no Bullet"},
+        RefusedTemplate{"NoRigidBody", R"([{"type": "SphereCollider"}, {"type": "Test.OrbBullet"}])",
+                        "has no rigid body"}),
+    [](const ::testing::TestParamInfo<RefusedTemplate>& info) { return std::string(info.param.name); });
 
 TEST_F(OrbShot, AProjectileEnteringAnyTriggerGoesBackToItsOrbsPool) {
     Load(false);
@@ -167,6 +186,36 @@ TEST_F(OrbShot, AProjectileEnteringAnyTriggerGoesBackToItsOrbsPool) {
     projectile->OnContactEnter(*projectile->GetComponent<engine::SphereCollider>(), trigger);
     EXPECT_FALSE(projectile->GetNode().IsActiveSelf());
     EXPECT_EQ(orb->ProjectilePool()->IdleCount(), 2u);
+}
+
+TEST(OrbContent, AnUnknownOrbTypeIsNamedWithItsFileNodeAndFieldAndTheRestLoads) {
+    orbs_test::RegisterOrbTypes();
+    content_test::TempAssets assets;
+    assets.Write("Orbs/Odd",
+                 R"({"kind": "asset", "type": "OrbItemData", "fields": {"orbType": "Lightning"}})");
+    assets.Write("Scenes/Odd", R"({"kind": "scene", "nodes": [
+        {"name": "Launcher", "components": [{"type": "DefaultOrb", "_orbType": "Lightning", "_amount": 3}]},
+        {"name": "Icon", "components": [{"type": "DragHandeler", "_orbData": {"asset": "Orbs/Odd"}}]}]})");
+    engine::testing::TestWorld world;
+    engine::SetLogToStderr(false);
+    engine::LogCapture log;
+    const engine::ContentStatus loaded = engine::LoadScene("Scenes/Odd", world.GetScene());
+    engine::SetLogToStderr(true);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error().ToString();
+    const auto named = [&](const char* node, const char* field, const char* file) {
+        for (const engine::LogCapture::Line& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Error && line.text.find(node) != std::string::npos &&
+                line.text.find(field) != std::string::npos && line.text.find(file) != std::string::npos &&
+                line.text.find("Lightning") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(named("Launcher", "_orbType", "Scenes/Odd"));
+    EXPECT_TRUE(named("Icon", "_orbData", "Orbs/Odd"));
+    EXPECT_EQ(world.GetScene().FindRoot("Launcher")->GetComponent<DefaultOrb>()->OrbType(), OrbType::Default);
+    EXPECT_EQ(world.GetScene().FindRoot("Icon")->GetComponent<DragHandeler>()->OrbData(), nullptr);
 }
 
 }  // namespace

@@ -177,4 +177,14 @@ TEST_F(SlotsScreen, ADropTakesOnlyTheIconItsOwnFingerCarries) {
     EXPECT_EQ(fireIcon->Parent()->Name(), "Reserve1");
 }
 
+TEST_F(SlotsScreen, AnIconGoneMidDragIsNoLongerTheOneBeingDragged) {
+    Press(0, kActive1, kActive2);
+    ASSERT_EQ(DragHandeler::itemBeingDragged.Get(), defaultIcon);
+    ui.world.GetWorld().Destroy(*defaultIcon);  // as when the level ends and its scene goes
+    ui.world.Step();
+    EXPECT_EQ(DragHandeler::itemBeingDragged.Get(), nullptr);
+    ui.Ui().PointerUp(0, UiFixture::Screen(kActive2));
+    EXPECT_EQ(ui.world.GetScene().FindRoot("Slots")->Find("Active2/Default"), nullptr);
+}
+
 }  // namespace
