@@ -38,6 +38,8 @@ public:
 
     int CurrentLevel() const { return _currentLevel; }
     float CurrentValue() const { return _currentValue; }
+    float Multiplier() const { return _multiplier; }
+    const std::vector<CharacterLevelShopData>& Portraits() const { return _characterLevelShopDatabase; }
 
     void UpdateBar();  // one upgrade's worth of progress
     void UpgradeLevel();

@@ -1,5 +1,6 @@
 #include "progression/VampireSkinLoader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/GameplayEvents.h"
@@ -27,6 +28,9 @@ const CharacterSkinData* VampireSkinLoader::SkinFor(int index) const {
     const CharacterSkinData* below = nullptr;
     const CharacterSkinData* lowest = nullptr;
     for (const CharacterSkinData& entry : _characterData) {
+        if (!HasSkin(entry)) {
+            continue;
+        }
         if (entry.Index == index && !exact) {
             exact = &entry;
         }
@@ -38,6 +42,11 @@ const CharacterSkinData* VampireSkinLoader::SkinFor(int index) const {
         }
     }
     return exact ? exact : below ? below : lowest;
+}
+
+bool VampireSkinLoader::HasSkin(const CharacterSkinData& entry) {
+    return std::any_of(entry.Skins.begin(), entry.Skins.end(),
+                       [](const engine::Ref<engine::Node>& skin) { return skin.Get() != nullptr; });
 }
 
 void VampireSkinLoader::ShowSkin(const CharacterSkinData* shown) {
@@ -67,6 +76,13 @@ void VampireSkinLoader::OnDeactivate() {
 }
 
 void VampireSkinLoader::Start() {
+    for (std::size_t i = 0; i < _characterData.size(); ++i) {
+        if (!HasSkin(_characterData[i])) {
+            engine::LogError("VampireSkinLoader on " + GetNode().Path() + ": _characterData entry " +
+                             std::to_string(i) + " (Index " + std::to_string(_characterData[i].Index) +
+                             ") shows no object; that level wears the nearest skin below it");
+        }
+    }
     CharacterUpdateData(_saveSystem ? _saveSystem->GetValue<int>(VAMPIRE_SKIN_ID, 0) : 0);
 }
 

@@ -30,8 +30,10 @@ public:
 
     void CharacterUpdateData(int index);  // shows, saves and logs skin `index`
     // The entry shown for `index`: its own, else the nearest one below it, else the lowest; null when
-    // there are none. A level without a skin of its own must not leave the vampire without a body.
+    // there are none. A level without a skin of its own must not leave the vampire without a body, and
+    // an entry whose objects are all gone (or were named wrongly) counts as none.
     const CharacterSkinData* SkinFor(int index) const;
+    const std::vector<CharacterSkinData>& Skins() const { return _characterData; }
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -41,6 +43,7 @@ public:
 
 private:
     void ShowSkin(const CharacterSkinData* shown);
+    static bool HasSkin(const CharacterSkinData& entry);
 
     std::vector<CharacterSkinData> _characterData;
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;

@@ -50,7 +50,8 @@ protected:
             const std::string id = "skin" + std::to_string(level);
             skins["components"][0]["_characterData"].push_back(
                 {{"Index", level}, {"Skins", {{{"ref", id}}}}});
-            skins["children"].push_back({{"id", id}, {"name", "Skin" + std::to_string(level)}});
+            skins["children"].push_back(
+                {{"id", id}, {"name", "Skin" + std::to_string(level)}, {"active", false}});
         }
         extraNodes.push_back(skins);
         levelEvents.clear();
@@ -152,6 +153,17 @@ TEST_F(CharacterLevelTest, ALevelWithoutASkinShowsTheNearestOneBelowElseTheLowes
         EXPECT_TRUE(_log.Contains("<color=yellow> Update Current Character Skin Index </color>" +
                                   std::to_string(c.level)));
     }
+}
+
+TEST_F(CharacterLevelTest, ASkinWithoutObjectsIsNamedAndItsLevelWearsTheSkinBelow) {
+    StartLevels(0.25f, {0, 1, 2});
+    WipeSave();
+    extraNodes[1]["components"][0]["_characterData"][2]["Skins"] = {nullptr};
+    Start();
+    EXPECT_TRUE(_log.Contains(engine::LogLevel::Error,
+                              "VampireSkinLoader on Body: _characterData entry 2 (Index 2) shows no object"));
+    Find<VampireSkinLoader>("Body").CharacterUpdateData(2);
+    EXPECT_EQ(SkinsShown(), "Skin1");
 }
 
 TEST_F(CharacterLevelTest, BrokenSavedLevelsAndFillsAreNamedRepairedAndWrittenBack) {
