@@ -111,9 +111,27 @@ void CharacterBehaviour::OnDestroy() {
 
 // ---- Contacts ------------------------------------------------------------------------
 
+// Characters meet through one pair of colliders: a detection volume and the other's body. Were the
+// other's detection volume to count as well, two volumes would reach each other from the sum of their
+// radii, and the first of several touching pairs to part would drop a character whose body is still
+// inside until the next step listed it again. A unit with no body (a bat) is met through its volume.
+bool CharacterBehaviour::IsBodyOfItsUnit(const engine::Collider& other) {
+    if (!other.IsTrigger()) {
+        return true;
+    }
+    const engine::Node& node = other.GetNode();
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        const auto* collider = dynamic_cast<const engine::Collider*>(&node.ComponentAt(i));
+        if (collider && !collider->IsTrigger()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CharacterBehaviour* CharacterBehaviour::UnitOf(engine::Collider& other) const {
     engine::Node& node = other.GetNode();
-    if (!node.CompareTag(UNIT_TAG)) {
+    if (!node.CompareTag(UNIT_TAG) || !IsBodyOfItsUnit(other)) {
         return nullptr;
     }
     CharacterBehaviour* unit = node.GetComponent<CharacterBehaviour>();

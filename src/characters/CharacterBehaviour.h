@@ -148,6 +148,7 @@ protected:
     glm::vec3 _originalPos{0.f};  // where the derived character was set up
 
 private:
+    static bool IsBodyOfItsUnit(const engine::Collider& other);
     CharacterBehaviour* UnitOf(engine::Collider& other) const;
     void AddEnemy(engine::Collider& other);
     static bool Contains(const EnemyList& list, const CharacterBehaviour& character);

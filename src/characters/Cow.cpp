@@ -142,6 +142,9 @@ void Cow::Start() {
         return;
     }
     health->SetHealth(_cowSettings->MaxHp);
+    if (_state == CowState::IDLE) {
+        RestoreDrunkHealth(*health);
+    }
     health->KillEvent.Subscribe(this, &Cow::Kill);
     _listensToKill = true;
     _scaleStepAnim = GetNode().GetComponentInChildren<ScaleStepAnim>(true);
@@ -163,6 +166,22 @@ void Cow::Start() {
 
 ::Base* Cow::Camp() const {
     return _gameManager ? _gameManager->Base() : nullptr;
+}
+
+// Health is not saved, the counter is: a cow drunk part-way before a restart has the share of its
+// health left that its counter has not drunk, so that a restart never refills it. It keeps at least 1,
+// a counter at or past the total (a save from another tuning) leaving one last drink.
+void Cow::RestoreDrunkHealth(HealthSystem& health) {
+    if (_currentBlood <= 0 || _totalBlood <= 0) {
+        return;
+    }
+    const std::int64_t maxHp = health.MaxHp();
+    const std::int64_t undrunk = _totalBlood - std::min(_currentBlood, _totalBlood);
+    const std::int64_t remaining =
+        std::max<std::int64_t>(1, (maxHp * undrunk + _totalBlood - 1) / _totalBlood);
+    if (remaining < maxHp) {
+        health.TakeDamage(static_cast<std::int32_t>(maxHp - remaining));
+    }
 }
 
 void Cow::OnDestroy() {

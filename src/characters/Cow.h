@@ -82,6 +82,7 @@ private:
     void BuildKeys();
     bool SharesKeysWithAnother();
     void LoadSaved();
+    void RestoreDrunkHealth(HealthSystem& health);
     void Kill();
     void Reset();
     void GrantBlood(float damage, bool heals);  // a drink heals the vampire, a bite does not

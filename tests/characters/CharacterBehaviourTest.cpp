@@ -178,6 +178,30 @@ TEST_F(Fighters, LeavingTheVolumeForgetsTheEnemyAndItsTargetAndBattleEndsForgetA
     EXPECT_EQ(me->CurrentTarget(), nullptr);
 }
 
+// The foe carries a body and a detection sphere of its own; the vampire's side has only its sphere.
+TEST_F(Fighters, AFoeIsMetByItsBodyNotItsDetectionVolumeUnlessItHasNoBody) {
+    me = &Character("Vampire", glm::vec3(0.f), TeamType::PlayerTeam);
+    CharacterBehaviour& foe = Enemy("Foe", {6.f, 0.f, 0.f});
+    engine::Collider& body = *foe.GetComponent<engine::BoxCollider>();
+    auto& volume = foe.GetNode().AddComponent<engine::SphereCollider>();
+    volume.SetTrigger(true);
+    engine::Collider& mine = *me->GetComponent<engine::SphereCollider>();
+
+    me->OnContactEnter(mine, volume);
+    me->OnContactStay(mine, volume);
+    EXPECT_EQ(me->SecondaryEnemyCount(), 0u) << "only the volumes touch: the foe is not in reach of mine";
+    me->OnContactEnter(mine, body);
+    me->SetCurrentTarget(&foe);
+    me->OnContactExit(mine, volume);
+    EXPECT_EQ(me->SecondaryEnemyCount(), 1u) << "its volume parting leaves its body inside";
+    EXPECT_EQ(me->CurrentTarget(), &foe);
+    me->OnContactExit(mine, body);
+    EXPECT_EQ(me->SecondaryEnemyCount(), 0u);
+
+    foe.OnContactEnter(volume, mine);
+    EXPECT_EQ(foe.SecondaryEnemyCount(), 1u) << "a unit without a body is met through its volume";
+}
+
 TEST_F(Fighters, AHitReachesNoFartherThanItsRangeAndDamageIsTruncated) {
     me = &Character("Vampire", glm::vec3(0.f), TeamType::PlayerTeam);
     CharacterBehaviour& inReach = Enemy("InReach", {4.1f, 0.f, 0.f});

@@ -249,6 +249,25 @@ TEST_F(CowTest, ACowSavedDeadStartsAsASkeletonAndGrowsBackTheRespawnTimeAfterThe
     EXPECT_EQ(Cow().CurrentState(), ::Cow::CowState::IDLE);
 }
 
+// Ten blood and ten health: a restart must not refill what was drunk before it.
+TEST_F(CowTest, APartDrunkCowRestartsWithTheHealthItsCounterLeftIt) {
+    struct Case {
+        int counter;
+        int health;
+    };
+    for (const Case c : {Case{0, 10}, Case{3, 7}, Case{9, 1}, Case{10, 1}, Case{14, 1}, Case{-2, 10}}) {
+        SCOPED_TRACE("counter " + std::to_string(c.counter));
+        WipeSave();
+        Start();
+        Save("cow_idDaisy", c.counter);
+        Start();
+        EXPECT_EQ(Cow().CurrentBlood(), c.counter) << "the counter is read as it is";
+        EXPECT_EQ(Health().CurrentHp(), c.health);
+        EXPECT_EQ(Health().MaxHp(), 10);
+        EXPECT_TRUE(Cow().IsAlive());
+    }
+}
+
 TEST_F(CowTest, ABrokenSavedValueIsAWarningNamingTheKeyAndItsDefaultIsUsed) {
     struct Case {
         const char* key;

@@ -129,11 +129,20 @@ TEST_F(Cows, ARestartMidHarvestKeepsTheSkeletonTheCountersAndTheBack) {
     EXPECT_TRUE(Shown("Bella/PickUpZone")) << trace;
     EXPECT_EQ(CowNamed("Daisy").CurrentState(), ::Cow::CowState::IDLE) << trace;
     EXPECT_EQ(CowNamed("Daisy").CurrentBlood(), 1) << trace;
+    EXPECT_EQ(Get<HealthSystem>("Game/Cows/Daisy").CurrentHp(), 2) << "what was drunk stays drunk\n" << trace;
+    EXPECT_FLOAT_EQ(BarShown("Daisy"), 0.66f) << trace;
     EXPECT_EQ(Back().Count(), 4) << trace;
     EXPECT_EQ(Manager().Money(), 4) << trace;
     EXPECT_EQ(ModelsOnTheBack(), 4) << trace;
 
-    Seconds(29.);
+    Walk(150, 0, 1.6);  // up to the skeleton
+    Seconds(4.);
+    trace += CowLine("Bella");
+    EXPECT_EQ(Back().Count(), 4) << "a skeleton gives nothing to drink\n" << trace;
+    EXPECT_EQ(CowNamed("Bella").CurrentBlood(), 3) << trace;
+    EXPECT_EQ(CowNamed("Bella").CurrentState(), ::Cow::CowState::DEAD) << trace;
+
+    Seconds(29. - 5.7);
     EXPECT_EQ(CowNamed("Bella").CurrentState(), ::Cow::CowState::DEAD)
         << "it grows back counted from the start\n"
         << trace;

@@ -276,5 +276,55 @@ TEST_F(BadContent, AFaultInTheCatalogueAStatNameOrAnItemTypeIsNamedAtLoadAndTheS
     }
 }
 
+// The vampire's own component, on the unit under the player's root.
+nlohmann::json& VampireOf(nlohmann::json& area) {
+    for (nlohmann::json& child : area["root"]["children"]) {
+        for (nlohmann::json& component : child["components"]) {
+            if (component["type"] == "Vampire") {
+                return component;
+            }
+        }
+    }
+    throw std::runtime_error("no Vampire under " + area["root"].value("name", ""));
+}
+
+TEST_F(BadContent, UnusableVampireSettingsAreNamedAndTheVampireStandsPassiveInAPlayingScene) {
+    struct Case {
+        const char* file;
+        std::function<void(nlohmann::json&)> edit;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"Characters/VampireSettings",
+         [](nlohmann::json& c) { c["fields"]["MaxHp"] = 0; },
+         {"Characters/VampireSettings", "MaxHp", "Vampire on node 'Vampire/Unit', field _settings"}},
+        {"Characters/VampireSettings",
+         [](nlohmann::json& c) { c["fields"]["AttackRate"] = -5; },
+         {"Characters/VampireSettings", "AttackRate", "Vampire on node 'Vampire/Unit', field _settings"}},
+        {"Characters/VampireSettings",
+         [](nlohmann::json& c) { c = "not an asset"; },
+         {"Characters/VampireSettings", "Vampire on node 'Vampire/Unit', field _settings"}},
+        {"Scenes/Game/Vampire",
+         [](nlohmann::json& c) { VampireOf(c)["_settings"]["asset"] = "Characters/VampireSetings"; },
+         {"Characters/VampireSetings", "Vampire on node 'Vampire/Unit', field _settings"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.front());
+        StartWith(c.file, c.edit);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const std::string errors = Errors();
+        for (const std::string& fragment : c.named) {
+            EXPECT_NE(errors.find(fragment), std::string::npos) << fragment << " not in:\n" << errors;
+        }
+        EXPECT_TRUE(Get<Vampire>("Game/Vampire/Unit").IsPassive());
+        Walk(0, 150, 1.3);
+        EXPECT_GT(Feet().z, 5.f) << "the joystick still walks the vampire";
+        EXPECT_EQ(Get<Vampire>("Game/Vampire/Unit").State(), "Roam");
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace scenario_test
