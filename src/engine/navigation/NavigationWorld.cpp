@@ -135,10 +135,13 @@ void NavigationWorld::Evict(const NavCrowd& crowd) {
     }
 }
 
+// While no surface has been built, waiting is no fault: a surface added before its first build, or
+// the last one going when its scene ends, leaves the agents waiting without a word.
 void NavigationWorld::PlaceWaiting() {
+    const bool report = AnySurfaceBuilt();
     for (std::size_t i = 0; i < _agents.size(); ++i) {
         if (!_agents[i]->IsOnNavMesh()) {
-            Place(*_agents[i], true);
+            Place(*_agents[i], report);
         }
     }
 }

@@ -192,6 +192,8 @@ TEST_F(AgentTest, AgentsWaitForTheFirstSurfaceAndFollowItsRebuilds) {
     engine::NavMeshAgent& early = Agent("Early", {-8.f, 0.f, 0.f});  // made before any surface is built
     EXPECT_FALSE(early.IsOnNavMesh());
     EXPECT_TRUE(log.Lines().empty()) << "waiting for a surface is no fault";
+    _test.CreateNode("Later").AddComponent<engine::NavMeshSurface>();
+    EXPECT_TRUE(log.Lines().empty()) << "nor is a surface that is not built yet";
     Build();
     ASSERT_TRUE(early.IsOnNavMesh());
     ASSERT_TRUE(early.SetDestination({8.f, 0.f, 0.f}));
