@@ -287,6 +287,17 @@ TEST_F(HumanEnemyTest, ASwordsManHitsAtTheEndOfEachStrikeAndWaitsBeforeTheNext) 
     EXPECT_EQ(HeroHealth(), 98);
 }
 
+// The strike's end can come after a death was asked for and before the next step enters it.
+TEST_F(HumanEnemyTest, ASwordsManKilledMidStrikeStaysDeadWhenTheStrikeEnds) {
+    Load("SwordsMan", {0.f, 0.f, 1.5f});
+    ASSERT_TRUE(StepUntil([&] { return Animation() == "HumanStrike2"; }));
+    Enemy().TakeDamage(10);
+    Enemy().OnAttacked.Raise();
+    world.Step(2);
+    EXPECT_EQ(Enemy().State(), "DIE");
+    EXPECT_EQ(HeroHealth(), 100);
+}
+
 // The end of a strike raised while another animation plays (wired in content, say) is no strike.
 class StrikeEnd : public HumanEnemyTest, public ::testing::WithParamInterface<std::string> {};
 
