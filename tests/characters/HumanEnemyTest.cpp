@@ -287,6 +287,27 @@ TEST_F(HumanEnemyTest, ASwordsManHitsAtTheEndOfEachStrikeAndWaitsBeforeTheNext) 
     EXPECT_EQ(HeroHealth(), 98);
 }
 
+// With a loop that waits ten seconds, any hit in the first second and a half is a strike's end.
+struct StrikeHitCase {
+    const char* kind;
+    int health;  // after the first strike
+};
+
+class AStrikesEnd : public HumanEnemyTest, public ::testing::WithParamInterface<StrikeHitCase> {};
+
+TEST_P(AStrikesEnd, HitsOnlyForThoseWhoseStrikeCallsBack) {
+    stats["AttackRate"] = 6;
+    Load(GetParam().kind, {0.f, 0.f, 1.5f});
+    ASSERT_TRUE(StepUntilState(HumanEnemy::kAttackState));
+    world.StepSeconds(1.5);
+    EXPECT_EQ(HeroHealth(), GetParam().health);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AStrikesEnd,
+                         ::testing::Values(StrikeHitCase{"Peasant", 99}, StrikeHitCase{"SwordsMan", 99},
+                                           StrikeHitCase{"SpearMan", 100}, StrikeHitCase{"Brute", 100}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
 // The strike's end can come after a death was asked for and before the next step enters it.
 TEST_F(HumanEnemyTest, ASwordsManKilledMidStrikeStaysDeadWhenTheStrikeEnds) {
     Load("SwordsMan", {0.f, 0.f, 1.5f});
