@@ -149,7 +149,7 @@ struct HitCase {
 class AHit : public BulletTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(AHit, CostsBaseAndBonusTellsWhoShotAndPutsTheRoundAwayWithItsKindsEffects) {
-    json nodes = {Fighter("Target", "PlayerTeam", {0, 0, 6}, "SpearMan")};
+    json nodes = json::array({Fighter("Target", "PlayerTeam", {0, 0, 6}, "SpearMan")});
     nodes[0]["components"][1]["_teamType"] = "EnemyTeam";
     // A detection sphere on the way: rounds fly through trigger volumes.
     nodes.push_back({{"name", "Sphere"},
@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AHit,
 class NoHit : public BulletTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(NoHit, FriendsAndWallsAreNeitherHurtNorEndTheFlight) {
-    Load(GetParam(), {Fighter("Friend", "EnemyTeam", {0, 0, 3}),
-                      {{"name", "Wall"},
-                       {"position", {3, 0, 0}},
-                       {"components", {{{"type", "BoxCollider"}, {"_size", {1, 1, 1}}}}}}});
+    Load(GetParam(), json::array({Fighter("Friend", "EnemyTeam", {0, 0, 3}),
+                                  {{"name", "Wall"},
+                                   {"position", {3, 0, 0}},
+                                   {"components", {{{"type", "BoxCollider"}, {"_size", {1, 1, 1}}}}}}}));
     Bullet& towardsFriend = Fire({0, 0, 0}, {0, 0, 20});
     EXPECT_FALSE(StepUntilHome(towardsFriend, 0.4));
     EXPECT_EQ(Health("Friend"), 20);
@@ -226,7 +226,7 @@ class ABatNearAWizardBullet : public BulletTest, public ::testing::WithParamInte
 TEST_P(ABatNearAWizardBullet, IsHitWithoutACollisionOnlyCloserThanAMetre) {
     json bat = Fighter("Bat", "PlayerTeam", {GetParam().distance, 0, 0}, "Bat", false);
     bat["components"].push_back({{"type", "SphereCollider"}, {"_isTrigger", true}, {"_radius", 0.3}});
-    Load("WizardBullet", {bat});
+    Load("WizardBullet", json::array({bat}));
     Bullet& bullet = Fire({0, 0, 0}, {0, 0, 0});
     world.Step(3);
     EXPECT_EQ(Health("Bat"), GetParam().health);
@@ -250,7 +250,7 @@ class ABatReachedInOneStep : public BulletTest, public ::testing::WithParamInter
 TEST_P(ABatReachedInOneStep, IsHitOnceWhetherByCollisionByNearnessOrBoth) {
     json bat = Fighter("Bat", "PlayerTeam", {0, 0, 1.3f}, "Bat", GetParam().solidBat);
     bat["components"].push_back({{"type", "SphereCollider"}, {"_isTrigger", true}, {"_radius", 0.3}});
-    Load(GetParam().kind, {bat});
+    Load(GetParam().kind, json::array({bat}));
     Bullet& bullet = Fire({0, 0, 0}, {0, 0, 0});
     world.Step(2);
     ASSERT_EQ(Health("Bat"), 20) << "not yet: 1.3 m away";
