@@ -13,6 +13,7 @@
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/testing/TestWorld.h"
@@ -23,6 +24,7 @@
 #include "level/LevelTypes.h"
 #include "level/Map.h"
 #include "level/SpawnZone.h"
+#include "level/TeleportGate.h"
 
 namespace {
 
@@ -38,6 +40,22 @@ protected:
         RegisterLevelTypes();
     }
     void TearDown() override { engine::ClearAssetCache(); }
+
+    // One gate home, whose arrivals stand outside its trigger: otherwise they would be sent back at once.
+    static void ExpectAWayHome(const engine::Node& arena) {
+        std::vector<TeleportGate*> gates;
+        arena.GetComponentsInChildren(gates, true);
+        ASSERT_EQ(gates.size(), 1u);
+        EXPECT_EQ(gates[0]->PortalType(), PortalType::ARENA);
+        ASSERT_NE(gates[0]->SpawnPoint(), nullptr);
+        const auto* trigger = gates[0]->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->IsTrigger());
+        const glm::vec3 offset = glm::abs(gates[0]->SpawnPoint()->Position() - trigger->WorldCenter());
+        const glm::vec3 half = trigger->Size() / 2.f;
+        EXPECT_TRUE(offset.x > half.x || offset.y > half.y || offset.z > half.z)
+            << "the arrival is inside the gate";
+    }
 
     content_test::QuietLog quiet;
     engine::testing::TestWorld world;
@@ -79,6 +97,7 @@ TEST_P(ShippedLevels, BuildAnArenaWhoseZonesHoldEveryRecord) {
             EXPECT_LT(std::abs(local.z), 13.f);
         }
     }
+    ExpectAWayHome(arena);
     for (const engine::LogCapture::Line& line : quiet.capture.Lines()) {
         EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         EXPECT_NE(line.level, engine::LogLevel::Warning) << line.text;
