@@ -1,18 +1,32 @@
 // Speed goals of the progression: a refresh of the shop costs the same however long the game has run
-// (however many money changes came before it) and makes no heap allocation (the "allocs" counter).
+// (however many money changes came before it) and makes no heap allocation (the "allocs" counter); a
+// volley of the vampire's orbs makes none once their pools have grown (Bullet's own allocations, which
+// bypass operator new, are the "bullet_allocs" counter).
 #include <benchmark/benchmark.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AllocationCount.h"
+#include "characters/CharacterBehaviour.h"
+#include "characters/HealthSystem.h"
 #include "core/GameManager.h"
+#include "core/GameplayEvents.h"
+#include "engine/content/AssetRef.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/testing/TestWorld.h"
 #include "framework/save/ISaveSystem.h"
 #include "framework/services/GameStartup.h"
+#include "progression/AbilityController.h"
+#include "progression/DefaultOrb.h"
+#include "progression/OrbItemData.h"
 #include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
 #include "progression/UpgradeItemsManager.h"
@@ -82,5 +96,76 @@ void BM_ShopRefresh(benchmark::State& state) {
     engine::SetLogToStderr(true);
 }
 BENCHMARK(BM_ShopRefresh)->Arg(10)->Arg(10000);
+
+// Bullet allocates through its own hooks, not operator new: they are counted apart.
+std::atomic<std::uint64_t> g_bulletAllocations{0};
+void* CountedBulletAlloc(std::size_t size) {
+    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void BulletFree(void* block) {
+    std::free(block);
+}
+const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+    return true;
+}();
+
+// The vampire's four orbs, all active, keeping `range(0)` rounds in flight: one shot a frame, frames of
+// 1/N of the rounds' one second out, at a foe too far for any round to reach. Measured once the pools
+// have grown to what the volley asks.
+void BM_OrbVolley(benchmark::State& state) {
+    engine::SetLogToStderr(false);
+    Ostravine::Lite::Bootstrap::GameStartup::RegisterContentTypes();
+    const int inFlight = static_cast<int>(state.range(0));
+    engine::testing::TestWorld world({}, 1.f / static_cast<float>(inFlight));
+    auto foeStats = std::make_shared<CharacterSettings>();
+    foeStats->MaxHp = 10;
+    foeStats->AttackRate = 60.f;
+    engine::Node& foeNode = world.CreateNode("Foe");
+    foeNode.SetPosition({0.f, 1.f, 500.f});
+    auto& foe = foeNode.AddComponent<CharacterBehaviour>();
+    foe.SetUp(engine::AssetRef<CharacterSettings>("Bench/Foe", foeStats),
+              foeNode.AddComponent<HealthSystem>(), TeamType::EnemyTeam, TargetType::Secondary);
+    engine::Node& vampire = world.CreateNode("Vampire");
+    auto& shooter = vampire.AddComponent<CharacterBehaviour>();
+    shooter.SetCurrentTarget(&foe);
+    auto& abilities = vampire.AddComponent<AbilityController>();
+    std::vector<engine::Ref<Orb>> orbs;
+    const std::pair<OrbType, const char*> kinds[] = {{OrbType::Default, "Default"},
+                                                     {OrbType::Vampiric, "Vampiric"},
+                                                     {OrbType::Fire, "Fire"},
+                                                     {OrbType::Ice, "Ice"}};
+    for (const auto& [type, name] : kinds) {
+        engine::Node& nozzle = vampire.CreateChild(std::string(name) + "Orb");
+        nozzle.SetLocalPosition({0.f, 2.2f, 0.f});
+        auto& orb = nozzle.AddComponent<DefaultOrb>();
+        orb.SetUp(shooter, type, nozzle, engine::TemplateRef(std::string("Orbs/Projectiles/") + name), 4);
+        orbs.emplace_back(orb);
+    }
+    abilities.SetOrbs(orbs);
+    world.Step();
+    for (const auto& [type, name] : kinds) {
+        GameplayEvents::SendAddOrbItemAction(
+            engine::AssetRef<OrbItemData>::Load(std::string("Orbs/Items/") + name).Value().Get());
+    }
+    const auto frame = [&] {
+        abilities.Shoot();
+        world.Step();
+    };
+    for (int i = 0; i < 40 * inFlight; ++i) {
+        frame();
+    }
+    const bench::AllocationScope allocations;
+    const std::uint64_t bulletBefore = g_bulletAllocations.load();
+    for (auto _ : state) {
+        frame();
+    }
+    allocations.Report(state, "allocs");
+    state.counters["bullet_allocs"] = benchmark::Counter(
+        static_cast<double>(g_bulletAllocations.load() - bulletBefore), benchmark::Counter::kAvgIterations);
+    engine::SetLogToStderr(true);
+}
+BENCHMARK(BM_OrbVolley)->Arg(64);
 
 }  // namespace

@@ -19,6 +19,17 @@ namespace engine {
 
 namespace {
 
+// A body out of the world, at rest and pushed by nothing, as a new one would be.
+void ClearRigidMotion(btRigidBody& rigid) {
+    const btVector3 zero(0.f, 0.f, 0.f);
+    rigid.clearForces();
+    rigid.setLinearVelocity(zero);
+    rigid.setAngularVelocity(zero);
+    rigid.setInterpolationLinearVelocity(zero);
+    rigid.setInterpolationAngularVelocity(zero);
+    rigid.setHitFraction(1.f);
+}
+
 // What a Bullet object's user pointer points at: its one collider (standalone colliders, and bodies
 // whose shape is one collider's own), or a body whose compound children are colliders. A body with no
 // collider points at nothing.
@@ -459,16 +470,22 @@ void PhysicsWorld::Add(RigidBody& body) {
     if (body._physics) {
         return;
     }
-    btRigidBody::btRigidBodyConstructionInfo info(body._mass, nullptr, nullptr);
-    body._rigid = std::make_unique<btRigidBody>(info);
+    // A body that was in the simulation before comes back in its own Bullet object, so that showing a
+    // pooled object again allocates nothing.
+    if (body._rigid) {
+        ClearRigidMotion(*body._rigid);
+    } else {
+        btRigidBody::btRigidBodyConstructionInfo info(body._mass, nullptr, nullptr);
+        body._rigid = std::make_unique<btRigidBody>(info);
+    }
     body._physics = this;
     body._slot = static_cast<int>(_bodies.size());
     _bodies.push_back(&body);
 
     // Colliders already in the simulation below this body, and not under a nearer body, join it.
-    std::vector<Collider*> below;
-    body.GetNode().GetComponentsInChildren<Collider>(below);
-    for (Collider* collider : below) {
+    _joining.clear();
+    body.GetNode().GetComponentsInChildren<Collider>(_joining);
+    for (Collider* collider : _joining) {
         if (collider->_physics == this && OwnerBody(*collider) == &body) {
             DetachCollider(*collider);
             if (collider->_isTrigger || !collider->CanBeDynamic()) {
@@ -568,12 +585,14 @@ void PhysicsWorld::Remove(RigidBody& body) {
     body._velocity = body.Velocity();
     body._angularVelocity = body.AngularVelocity();
     _dynamics->removeRigidBody(body._rigid.get());
-    std::vector<Collider*> members = std::move(body._solids);
+    // The body's lists keep their room for when it comes back.
+    _leaving.assign(body._solids.begin(), body._solids.end());
     for (Collider* trigger : body._triggers) {
         _dynamics->removeCollisionObject(trigger->_object.get());
         trigger->_object.reset();
-        members.push_back(trigger);
+        _leaving.push_back(trigger);
     }
+    body._solids.clear();
     body._triggers.clear();
     RigidBody* last = _bodies.back();
     _bodies[body._slot] = last;
@@ -581,10 +600,10 @@ void PhysicsWorld::Remove(RigidBody& body) {
     _bodies.pop_back();
     body._slot = -1;
     body._physics = nullptr;
-    body._rigid.reset();
+    body._rigid->setCollisionShape(nullptr);
     body._ownShape.reset();
     // Its colliders stay in the simulation, static now or part of a body further up.
-    for (Collider* collider : members) {
+    for (Collider* collider : _leaving) {
         collider->_home = Collider::Home::None;
         collider->_body = nullptr;
         PlaceCollider(*collider);

@@ -113,6 +113,8 @@ private:
     std::map<int, std::string> _layerNames;
     std::vector<Collider*> _colliders;  // every collider in the simulation
     std::vector<RigidBody*> _bodies;
+    std::vector<Collider*> _joining;  // scratch of `Add`: the colliders below a body coming in
+    std::vector<Collider*> _leaving;  // scratch of `Remove`: the colliders of a body going out
     ContactTracker _contacts;
 };
 
