@@ -18,6 +18,7 @@
 #include "level/TeleportGate.h"
 #include "player/MovementController.h"
 #include "player/Vampire.h"
+#include "unlockables/BatBuilding.h"
 
 using Ostravine::Lite::Utils::ISaveSystem;
 using Ostravine::Lite::Utils::SaveMode;
@@ -266,6 +267,9 @@ engine::Sequence Base::Co_ResetCharacter() {
     if (spawn) {
         PlaceVampire(spawn->Position());
     }
+    if (BatBuilding* building = _batBuilding.Get()) {
+        building->SpawnBattleBats();
+    }
 }
 
 void Base::PlaceVampire(const glm::vec3& position) {
@@ -360,6 +364,9 @@ void Base::ReportMissingReferences() const {
     if (!_basePortal) {
         engine::LogError(where + "_basePortal is not set; nobody comes home from the arena");
     }
+    if (!_batBuilding) {
+        engine::LogError(where + "_batBuilding is not set; bats lost in a fight are not replaced");
+    }
 }
 
 void Base::Describe(engine::TypeInfo<Base>& t) {
@@ -375,6 +382,7 @@ void Base::Describe(engine::TypeInfo<Base>& t) {
         .Field("_spawnPoint", &Base::_spawnPoint)
         .Field("_fence", &Base::_fence)
         .Field("_requiredLevel", &Base::_requiredLevel)
+        .Field("_batBuilding", &Base::_batBuilding)
         .Field("_timer", &Base::_timer)
         .Field("_cows", &Base::_cows)
         .Operation("UpdateResources", &Base::UpdateResources)

@@ -22,6 +22,7 @@ class NavMeshSurface;
 class Node;
 }  // namespace engine
 class Bat;
+class BatBuilding;
 class Cow;
 class IBloodOrbPile;
 class ITutorialSpawn;
@@ -103,6 +104,7 @@ private:
     engine::Ref<engine::Node> _spawnPoint;
     engine::Ref<engine::Node> _fence;
     std::int32_t _requiredLevel = 0;
+    engine::Ref<BatBuilding> _batBuilding;
     float _timer = 0.f;  // kept for the editor, not read
     engine::Ref<TeleportGate> _arenaPortal;
     glm::vec3 _position{0.f};

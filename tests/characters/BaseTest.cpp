@@ -492,11 +492,11 @@ TEST_F(BaseTest, TheBaseOpensUpFromItsRequiredLevelAndItsSurfaceIsBuiltAgain) {
 
 // ---- Bad content -----------------------------------------------------------------------------
 
-TEST_F(BaseTest, ABaseMissingItsOrbOrGateNamesTheFieldAndTheBaseGoesOn) {
+TEST_F(BaseTest, ABaseMissingItsOrbGateOrBuildingNamesTheFieldAndTheBaseGoesOn) {
     baseOverrides = {{"_bloodOrb", nullptr}, {"_basePortal", nullptr}};
     extraNodes[5] = BaseNode();
     StartWithBats();
-    for (const char* field : {"_bloodOrb", "_basePortal"}) {
+    for (const char* field : {"_bloodOrb", "_basePortal", "_batBuilding"}) {
         EXPECT_EQ(Lines(std::string("Base on node 'Base' of scene 'Test': ") + field + " is not set"), 1)
             << field;
     }
