@@ -138,5 +138,7 @@ void HumanEnemy::OnDieUpdate() {
 void HumanEnemy::Describe(engine::TypeInfo<HumanEnemy>& t) {
     t.Base<CharacterBehaviour>()
         .Field("_chassis", &HumanEnemy::_chassis)
-        .Field("_animatorHelper", &HumanEnemy::_animatorHelper);
+        .Field("_animatorHelper", &HumanEnemy::_animatorHelper)
+        .Field("_dead", &HumanEnemy::_dead)
+        .Field("_state", &HumanEnemy::_state);
 }

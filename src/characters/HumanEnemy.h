@@ -75,7 +75,7 @@ private:
     engine::Ref<AnimatorHelper> _animatorHelper;
     glm::quat _defaultLocalRotation{1.f, 0.f, 0.f, 0.f};
     engine::Ref<engine::NavMeshAgent> _navmesh;
-    bool _dead = false;
+    bool _dead = false;  // described for the debug panel, like the state's name
     glm::vec3 _originalPosition{0.f};
     std::string _state;
 };
