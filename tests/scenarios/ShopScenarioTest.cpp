@@ -13,6 +13,7 @@
 #include "presentation/UIManager.h"
 #include "progression/Shop.h"
 #include "scenarios/GameSceneFixture.h"
+#include "unlockables/BloodOrb.h"
 
 namespace scenario_test {
 namespace {
@@ -23,6 +24,15 @@ protected:
     static constexpr const char* kScreen = "Game/UI/ShopScreen";
     static constexpr float kRunSpeed = 5.5f;  // about what a drag of 150 pixels gives
 
+    BloodOrb& Orb() { return Get<BloodOrb>("Game/BloodOrb"); }
+    void PressP(int times) {
+        std::string keys;
+        for (int i = 0; i < times; ++i) {
+            keys += std::to_string(0.05 * i) + " key P\n";
+        }
+        Play(keys, "development drops");
+        Seconds(0.05 * times + 0.1);
+    }
     bool ShopShown() { return Game().Find(kScreen)->IsActiveInTree(); }
     ::Shop& TheShop() { return Get<::Shop>("Game/Shop"); }
     float ToTheShop() { return glm::distance(Feet(), Game().Find("Game/Shop")->Position()); }
@@ -111,21 +121,34 @@ TEST_F(ShopVisit, TheShopOpensOnArrivalSellsATierFillsTheBarAndReopensOnlyASecon
     Walk(150, 0, 0.5);  // a drag while the shop is open moves nothing
     EXPECT_LT(glm::distance(Feet(), standing), 0.01f) << Where();
 
-    // A full back buys the first tier of the back itself.
+    // Two drops of the blood orb's development key beside a full back: the payment takes the orb's
+    // pile first, then the back.
+    PressP(2);
+    ASSERT_EQ(Manager().Money(), 7);
+    ASSERT_EQ(Orb().CurrentCapacity(), 2);
     EXPECT_EQ(Entry("VampirePage", "Capacity"), "5 2");
     EXPECT_EQ(Entry("VampirePage", "Speed"), "4 0.5");
     TapBuy("VampirePage", "Capacity");
-    EXPECT_EQ(Manager().Money(), 0);
-    EXPECT_EQ(Back().Count(), 0) << "money paid is blood taken off the back";
+    EXPECT_EQ(Manager().Money(), 2);
+    EXPECT_EQ(Orb().CurrentCapacity(), 0);
+    EXPECT_EQ(Back().Count(), 2);
     EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1})");
     EXPECT_EQ(Entry("VampirePage", "Capacity"), "20 3");
     EXPECT_FLOAT_EQ(Bar(), 0.25f);
     EXPECT_EQ(TextOf(std::string(kScreen) + "/Level"), "LV 1");
     EXPECT_EQ(Saved("current_upgrade_value"), "0.25");
-    // Nothing is left for the next entry: its button is shut and a tap on it buys nothing.
-    EXPECT_FALSE(Get<engine::Button>(std::string(kScreen) + "/VampirePage/Speed/Buy").interactable);
+
+    // Too dear: the button is shut and a tap buys nothing, until the money reaches the price while the
+    // shop stays open.
+    const std::string speed = std::string(kScreen) + "/VampirePage/Speed/Buy";
+    EXPECT_FALSE(Get<engine::Button>(speed).interactable);
     TapBuy("VampirePage", "Speed");
     EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1})") << "a too-dear entry sold";
+    PressP(2);
+    EXPECT_TRUE(Get<engine::Button>(speed).interactable);
+    TapBuy("VampirePage", "Speed");
+    EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1,"player_speed":1})");
+    EXPECT_FLOAT_EQ(Bar(), 0.5f);
 
     // The tabs page through the bats and the buildings.
     Tap(std::string(kScreen) + "/BatsTab", "bats tab");
