@@ -118,8 +118,19 @@ void UIItem::Store(std::string_view id, int price) {
 }
 
 void UIItem::SetBuyable(bool buyable) {
-    if (engine::Button* button = BuyButton.Get()) {
-        button->interactable = buyable;
+    engine::Button* button = BuyButton.Get();
+    if (!button) {
+        return;
+    }
+    button->interactable = buyable;
+    // A shut button is drawn dimmed, so that a player sees what the money does not reach yet.
+    if (engine::Image* face = button->GetComponent<engine::Image>()) {
+        if (!_buyColour) {
+            _buyColour = face->color;
+        }
+        const engine::Color& lit = *_buyColour;
+        face->color =
+            buyable ? lit : engine::Color(lit.r * kShutShade, lit.g * kShutShade, lit.b * kShutShade, lit.a);
     }
 }
 

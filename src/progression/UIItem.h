@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "progression/UIItemData.h"
@@ -80,5 +82,9 @@ protected:
     Callback _actionCallback;
 
 private:
-    engine::Ref<StatManager> _subscribedTo;  // whose OnStatsChanged runs OnStatsChanged
+    static constexpr float kShutShade = 0.4f;  // of the buy button's own colour while it is shut
+
+    engine::Ref<StatManager> _subscribedTo;
+    std::optional<engine::Color>
+        _buyColour;  // the buy button's colour as authored  // whose OnStatsChanged runs OnStatsChanged
 };

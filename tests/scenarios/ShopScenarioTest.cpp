@@ -142,10 +142,13 @@ TEST_F(ShopVisit, TheShopOpensOnArrivalSellsATierFillsTheBarAndReopensOnlyASecon
     // shop stays open.
     const std::string speed = std::string(kScreen) + "/VampirePage/Speed/Buy";
     EXPECT_FALSE(Get<engine::Button>(speed).interactable);
+    const float shut = Get<engine::Image>(speed).color.r;
     TapBuy("VampirePage", "Speed");
     EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1})") << "a too-dear entry sold";
     PressP(2);
     EXPECT_TRUE(Get<engine::Button>(speed).interactable);
+    EXPECT_GT(Get<engine::Image>(speed).color.r, shut * 2.f)
+        << "an open button is drawn as dim as a shut one";
     TapBuy("VampirePage", "Speed");
     EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1,"player_speed":1})");
     EXPECT_FLOAT_EQ(Bar(), 0.5f);
