@@ -285,10 +285,11 @@ void Bat::FixedUpdate() {
 // ---- Shared pieces of the states ---------------------------------------------------------------
 
 // While a teleport holds the agent off, no state steers it: the agent would refuse and complain, and
-// a path set on the old spot would drag the bat back once it is on again.
+// a path set on the old spot would drag the bat back once it is on again. An agent off the surface has
+// said so once already.
 bool Bat::CanNavigate() const {
     const engine::NavMeshAgent* agent = _navmesh.Get();
-    return agent && agent->IsActiveAndEnabled();
+    return agent && agent->IsActiveAndEnabled() && agent->IsOnNavMesh();
 }
 
 void Bat::MoveTo(const glm::vec3& destination) {

@@ -118,7 +118,7 @@ private:
     void AttackBatCurrentTarget();
 
     // ---- Shared pieces of the states ------------------------------------------------------
-    bool CanNavigate() const;  // the agent takes destinations: enabled and not mid-teleport
+    bool CanNavigate() const;  // the agent takes destinations: on, not mid-teleport, on a surface
     void MoveTo(const glm::vec3& destination);
     void Stop();
     void ApplyStoppingDistance();
