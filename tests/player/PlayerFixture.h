@@ -120,7 +120,7 @@ protected:
         extraNodes.push_back(nlohmann::json::parse(R"({"id": "input", "name": "Input", "components": [
             {"type": "InputSystem"}, {"type": "InputSystemInstaller", "_inputSystem": {"ref": "input"}}]})"));
         WriteAsset("Characters/Hero", R"({"kind": "asset", "type": "CharacterSettings",
-            "fields": {"MaxHp": 10, "AttackRate": 60, "AttackRange": 5}})");
+            "fields": {"MaxHp": 10, "AttackRate": 60, "AttackRange": 5, "BaseDamage": 2.7}})");
         nlohmann::json& hero = extraNodes[1];
         hero["tag"] = CharacterBehaviour::UNIT_TAG;
         hero["components"].push_back(

@@ -202,6 +202,7 @@ TEST_F(VampireTest, TheVampireIsAFighterOfThePlayersTeamSizedByItsSettings) {
     EXPECT_EQ(vampire.NavmeshAgent(), nullptr);
     EXPECT_EQ(vampire.TeamType(), TeamType::PlayerTeam);
     EXPECT_EQ(vampire.Health()->CurrentHp(), 10) << "the settings' health";
+    EXPECT_EQ(vampire.BonusDamage(), 1 + 2) << "no damage stat: 1, and the base damage truncated";
     EXPECT_FLOAT_EQ(hero.GetComponent<engine::SphereCollider>()->Radius(), 5.f / 2.5f);
     EXPECT_FLOAT_EQ(hero.ChildAt(1).LocalScale().x, 5.f / 1.5f) << "the ring shows the attack range";
     EXPECT_EQ(hero.ChildAt(1).LocalScale().z, 1.f);
