@@ -1,6 +1,7 @@
 #include "level/BloodVeilSpawner.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/GameplayEvents.h"
@@ -8,7 +9,8 @@
 #include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
 #include "items/Collectable.h"
-#include "items/VampireStorage.h"
+#include "items/FlyingCollectOnTrigger.h"
+#include "items/TransportableStorage.h"
 
 void BloodVeilSpawner::Start() {
     if (!_bloodVeilPrefab) {
@@ -61,9 +63,9 @@ void BloodVeilSpawner::SpawnBloodVeil(int amount, glm::vec3 position) {
         LayOut(*veil);
         collectable->Reset();
         veil->SetPosition(position + _offset);
-        SetTouchable(*veil);
         _handedOut.emplace_back(veil);
     }
+    RefreshTouchable();
 }
 
 void BloodVeilSpawner::LayOut(engine::Node& veil) const {
@@ -74,22 +76,38 @@ void BloodVeilSpawner::LayOut(engine::Node& veil) const {
 }
 
 void BloodVeilSpawner::Update() {
-    const VampireStorage* storage = _vampireStorage.Get();
-    const bool full = storage && storage->IsBackFull();
-    if (full == _backFull) {
-        return;
-    }
-    _backFull = full;
-    for (const engine::Ref<engine::Node>& veil : _handedOut) {
-        if (veil) {
-            SetTouchable(*veil);
-        }
-    }
+    RefreshTouchable();
 }
 
-void BloodVeilSpawner::SetTouchable(engine::Node& veil) const {
-    if (engine::Collider* collider = veil.GetComponent<engine::Collider>()) {
-        collider->SetEnabled(!_backFull);
+int BloodVeilSpawner::Room() const {
+    const TransportableStorage* back = _vampireStorage.Get();
+    if (!back || back->MaxCapacity() < 0) {
+        return INT_MAX;
+    }
+    return back->MaxCapacity() - back->IncomingCount();
+}
+
+// Two veils touched in one step would both fly to a back with room for one: only as many lie open as
+// there is room for once the veils in flight have landed.
+void BloodVeilSpawner::RefreshTouchable() {
+    int open = Room();
+    for (const engine::Ref<engine::Node>& veil : _handedOut) {
+        const FlyingCollectOnTrigger* grab = veil ? veil->GetComponent<FlyingCollectOnTrigger>() : nullptr;
+        if (grab && grab->IsCollecting()) {
+            --open;
+        }
+    }
+    for (const engine::Ref<engine::Node>& veil : _handedOut) {
+        engine::Collider* collider = veil ? veil->GetComponent<engine::Collider>() : nullptr;
+        const FlyingCollectOnTrigger* grab = veil->GetComponent<FlyingCollectOnTrigger>();
+        if (!collider || (grab && grab->IsCollecting())) {
+            continue;
+        }
+        const bool touchable = open > 0;
+        open -= touchable ? 1 : 0;
+        if (collider->IsEnabled() != touchable) {
+            collider->SetEnabled(touchable);
+        }
     }
 }
 

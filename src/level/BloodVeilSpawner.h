@@ -17,12 +17,12 @@ namespace engine {
 class Node;
 }
 class BloodCollectable;
-class VampireStorage;
+class TransportableStorage;
 
 // Turns the blood a dying character drops into pooled blood veils on the ground. Only its own veils
-// come back to its pool when collected: other pickups belong to whoever laid them. While the
-// vampire's back is full its veils cannot be touched: blood taken then would be lost, so it stays on the
-// ground until there is room.
+// come back to its pool when collected: other pickups belong to whoever laid them. No more of its veils
+// can be touched than the vampire's back has room for, counting those already flying to it: blood taken
+// beyond that would be lost, so it stays on the ground until there is room.
 class BloodVeilSpawner : public engine::LogicComponent {
 public:
     void SpawnBloodVeil(int amount, glm::vec3 position);
@@ -51,14 +51,14 @@ private:
     void LayOut(engine::Node& veil) const;
     void OnCollected(engine::Node* collectable);
     void TakeBack(engine::Node& veil);
-    void SetTouchable(engine::Node& veil) const;
+    void RefreshTouchable();
+    int Room() const;
 
-    engine::TemplateRef _bloodVeilPrefab;         // must carry a BloodCollectable
-    std::int32_t _amount = 10;                    // veils made at the start
-    glm::vec3 _offset{0.f};                       // added to every drop position, m
-    engine::Ref<VampireStorage> _vampireStorage;  // whose back the veils fill
+    engine::TemplateRef _bloodVeilPrefab;               // must carry a BloodCollectable
+    std::int32_t _amount = 10;                          // veils made at the start
+    glm::vec3 _offset{0.f};                             // added to every drop position, m
+    engine::Ref<TransportableStorage> _vampireStorage;  // the back the veils fill
     std::unique_ptr<Pool> _pool;
     std::vector<engine::Ref<engine::Node>> _handedOut;
     std::vector<Placement> _childPlacement;  // the template's look, restored after a veil flew away
-    bool _backFull = false;
 };

@@ -210,7 +210,7 @@ TEST_F(Veils, AReusedVeilIsLaidOutAsTheTemplateWas) {
     EXPECT_TRUE(ActiveVeils()[0]->ChildAt(0).IsActiveSelf());
 }
 
-// Blood touched with a full back would be lost: the veils cannot be touched until there is room.
+// Blood touched with a full back would be lost: no more veils can be touched than there is room for.
 TEST_F(Veils, LieUntouchableWhileTheVampiresBackIsFull) {
     LoadSpawner("Veils/Blood");
     GameplayEvents::SendDropBloodAction(2, {0.f, 0.f, 0.f});
@@ -226,6 +226,14 @@ TEST_F(Veils, LieUntouchableWhileTheVampiresBackIsFull) {
     for (engine::Node* veil : ActiveVeils()) {
         EXPECT_TRUE(veil->GetComponent<engine::Collider>()->IsEnabled());
     }
+    // Room for one: two veils touched in one step would both fly to it.
+    Get<TransportableStorage>("Back").SetMaxCapacity(1);
+    world.Step();
+    int open = 0;
+    for (engine::Node* veil : ActiveVeils()) {
+        open += veil->GetComponent<engine::Collider>()->IsEnabled() ? 1 : 0;
+    }
+    EXPECT_EQ(open, 1);
 }
 
 TEST_F(Veils, ATemplateWithoutABloodCollectableIsOneErrorAndDropsNothing) {
