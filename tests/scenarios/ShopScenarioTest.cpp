@@ -108,6 +108,14 @@ protected:
 };
 
 TEST_F(ShopVisit, TheShopOpensOnArrivalSellsATierFillsTheBarAndReopensOnlyASecondAfterAnExit) {
+    // The shop wakes two seconds after the scene starts, a few frames of which the tap to play took.
+    const double tapped = _world->Clock().time;
+    while (!TheShop().CanFunction() && _world->Clock().time - tapped < 3.0) {
+        Step();
+    }
+    EXPECT_GT(_world->Clock().time - tapped, ::Shop::kWarmUpSeconds - 0.5);
+    EXPECT_LE(_world->Clock().time - tapped, ::Shop::kWarmUpSeconds);
+
     Walk(0, 150, 1.3);  // north through the pile: a full back
     ASSERT_EQ(Back().Count(), 5);
     ASSERT_EQ(Manager().Money(), 5);
