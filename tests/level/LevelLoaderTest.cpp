@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/navigation/NavMeshSurface.h"
+#include "level/ILevelAnalytics.h"
 #include "level/LevelFixture.h"
 
 namespace level_test {
@@ -128,6 +129,34 @@ TEST_F(LevelLoading, DeleteLevelRebuildsTheLevelInPlaceWithoutTheOldBodies) {
     EXPECT_EQ(Spawner().DeadAtSpawnCount(), 1);  // the brute's flag was saved: one new brute is dead
     EXPECT_THAT(Spawned(), ElementsAre("Brute_0_1 (inactive)", "Peasant_0_0", "Peasant_0_0"));
     EXPECT_EQ(Managers().SpawnZones().size(), 1u);  // the new zone1; the old zones left, zone2 has nobody
+}
+
+}  // namespace
+}  // namespace level_test
+
+namespace level_test {
+namespace {
+
+class NotedAnalytics : public ILevelAnalytics {
+public:
+    void OnGameStarted(const std::string& level) override { events.push_back("started " + level); }
+    void OnGameCompleted(float score, const std::string& level) override {
+        events.push_back("completed " + level + " score " + std::to_string(static_cast<int>(score)));
+    }
+    std::vector<std::string> events;
+};
+
+// The loader reports a start with the levels completed so far when it is set up, and a completion
+// with score 0 and the new count when the level is won.
+TEST_F(LevelLoading, ReportsTheStartAndTheCompletionOfALevel) {
+    StartLevel();
+    Save(LevelLoader::LEVEL_INDEX_ANALYTICS, "4");
+    NotedAnalytics analytics;
+    Loader().SetAnalyticsManager(&analytics);
+    Loader().Construct(Store(), Managers());
+    GameplayEvents::SendReloadLevel();
+    EXPECT_THAT(analytics.events, ElementsAre("started 4", "completed 5 score 0"));
+    Loader().SetAnalyticsManager(nullptr);
 }
 
 }  // namespace
