@@ -24,6 +24,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -89,6 +90,13 @@ TEST_P(ATemplate, LoadsCleanIntoAFullEnemyThatDiesUnderTheDeadMaterial) {
     EXPECT_FALSE(root.GetComponent<engine::CapsuleCollider>()->IsTrigger()) << "the body bullets run into";
     ASSERT_NE(root.GetComponent<engine::SphereCollider>(), nullptr);
     EXPECT_TRUE(root.GetComponent<engine::SphereCollider>()->IsTrigger()) << "the detection sphere";
+    // Sight rays run level at the characters' feet: the body must cross that height with some width,
+    // not just touch it at one point, or a foe a little off the ray's line goes unseen.
+    for (const float side : {0.f, 0.15f, -0.15f}) {
+        const glm::vec3 eye = root.Position() + glm::vec3(side, 0.f, -5.f);
+        EXPECT_TRUE(engine::Physics::RaycastAny(eye, glm::vec3(0.f, 0.f, 1.f), 10.f, 1u << root.Layer()))
+            << "a sight ray " << side << " m beside the node misses the body";
+    }
 
     HumanEnemy& enemy = *root.GetComponent<HumanEnemy>();
     EXPECT_FALSE(enemy.IsPassive());
