@@ -352,8 +352,9 @@ void Base::OnDestroy() {
 
 // The base plays on without any of these; what goes missing with each is said once.
 void Base::ReportMissingReferences() const {
+    const std::string& file = GetScene().SourcePath();
     const std::string where =
-        "Base on node '" + GetNode().Path() + "' of scene '" + GetScene().Name() + "': ";
+        (file.empty() ? "scene " + GetScene().Name() : file) + ": Base on node '" + GetNode().Path() + "': ";
     if (!_vampire) {
         engine::LogError(where +
                          "_vampire is not set; the vampire neither starts at its place nor comes back");

@@ -5,6 +5,7 @@
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "player/MovementController.h"
@@ -18,8 +19,9 @@ void TeleportGate::Construct(GameManager& gameManager) {
 
 void TeleportGate::Start() {
     if (!_spawnPoint) {
-        engine::LogError("TeleportGate on node '" + GetNode().Path() +
-                         "': _spawnPoint is not set; nobody arrives through it");
+        const std::string& file = GetScene().SourcePath();
+        engine::LogError((file.empty() ? "scene " + GetScene().Name() : file) + ": TeleportGate on node '" +
+                         GetNode().Path() + "': _spawnPoint is not set; nobody arrives through it");
     }
 }
 

@@ -497,7 +497,7 @@ TEST_F(BaseTest, ABaseMissingItsOrbGateOrBuildingNamesTheFieldAndTheBaseGoesOn) 
     extraNodes[5] = BaseNode();
     StartWithBats();
     for (const char* field : {"_bloodOrb", "_basePortal", "_batBuilding"}) {
-        EXPECT_EQ(Lines(std::string("Base on node 'Base' of scene 'Test': ") + field + " is not set"), 1)
+        EXPECT_EQ(Lines(std::string("Scenes/Economy: Base on node 'Base': ") + field + " is not set"), 1)
             << field;
     }
     PutHero(kBaseGate);

@@ -18,6 +18,7 @@ ContentStatus LoadScene(std::string_view resourcePath, Scene& scene) {
         copier.AddTree(source.Nodes().RootAt(i), scene, nullptr);
     }
     copier.CopyFields();
+    scene.SetSourcePath(std::string(resourcePath));
     return {};
 }
 

@@ -21,6 +21,10 @@ public:
 
     const std::string& Name() const { return _name; }
     int BuildIndex() const { return _buildIndex; }  // -1 for scenes made in code
+    // The content file the scene was last loaded from ("Scenes/Game"), empty for one made in code: what
+    // a component names when it finds its own content wanting.
+    const std::string& SourcePath() const { return _sourcePath; }
+    void SetSourcePath(std::string resourcePath) { _sourcePath = std::move(resourcePath); }
     World& GetWorld() const { return _world; }
     bool IsUnloadQueued() const { return _unloadQueued; }
 
@@ -53,6 +57,7 @@ private:
     World& _world;
     std::string _name;
     int _buildIndex;
+    std::string _sourcePath;
     bool _unloadQueued = false;
     std::vector<std::unique_ptr<Node>> _roots;
 };

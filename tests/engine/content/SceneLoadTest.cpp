@@ -24,7 +24,9 @@ TEST(ContentScenes, RootsComeInOrderWithReferencesAcrossRootsAndDefaultsKept) {
     TempAssets assets;
     assets.Write("Scenes/Level", kLevel);
     TestWorld world;
+    EXPECT_EQ(world.GetScene().SourcePath(), "") << "a scene made in code has no file";
     ASSERT_TRUE(engine::LoadScene("Scenes/Level", world.GetScene()));
+    EXPECT_EQ(world.GetScene().SourcePath(), "Scenes/Level") << "what its content names as its file";
 
     ASSERT_EQ(world.GetScene().RootCount(), 2u);
     Node& gate = world.GetScene().RootAt(0);
