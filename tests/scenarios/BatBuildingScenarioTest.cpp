@@ -11,7 +11,6 @@
 #include "characters/IBatBase.h"
 #include "core/GameplayEvents.h"
 #include "scenarios/GameSceneFixture.h"
-#include "unlockables/BatBuilding.h"
 #include "unlockables/BloodOrb.h"
 
 namespace scenario_test {
@@ -48,7 +47,6 @@ protected:
         StartGame();
     }
 
-    BatBuilding& Building() { return Get<BatBuilding>("Game/BatBuilding/Building"); }
     std::string BuildingText() { return TextOf("Game/BatBuilding/Building/Tag/Canvas/Label"); }
     BloodOrb& Orb() { return Get<BloodOrb>("Game/BloodOrb"); }
     TransportableStorage& OrbStack() { return Get<TransportableStorage>("Game/BloodOrb/PickUpZone"); }
