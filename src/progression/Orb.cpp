@@ -14,7 +14,23 @@
 #include "progression/Projectile.h"
 
 Orb::Orb() = default;
-Orb::~Orb() = default;
+// A shooter can go while its rounds fly (an enemy removed with its level): they then put themselves
+// away without a pool rather than into the one freed with the orb.
+Orb::~Orb() {
+    for (const engine::Ref<engine::Node>& round : _roundsOut) {
+        if (round && round->IsActiveSelf()) {
+            if (auto* timer = round->GetComponent<AutoDeactivate>()) {
+                timer->SetCurrentPool(nullptr);
+            }
+        }
+    }
+}
+
+void Orb::TrackOut(engine::Node& round) {
+    std::erase_if(_roundsOut,
+                  [](const engine::Ref<engine::Node>& out) { return !out || !out->IsActiveSelf(); });
+    _roundsOut.emplace_back(round);
+}
 
 void Orb::InitPool(engine::Node& root) {
     if (!_pool) {
@@ -35,6 +51,7 @@ void Orb::Shoot() {
     round->SetParent(nullptr, true);
     if (IOrbBullet* bullet = TakeBullet(*round)) {
         Launch(*bullet, *shooter, *target);
+        TrackOut(*round);
     }
 }
 
@@ -74,6 +91,7 @@ Projectile* Orb::GetProjectile() {
     auto* projectile = _pool->GetElement<Projectile>();
     if (projectile && projectile->AutoDeactivate()) {
         projectile->AutoDeactivate()->SetCurrentPool(_pool.get());
+        TrackOut(projectile->GetNode());
     }
     return projectile;
 }

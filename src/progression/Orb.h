@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/content/AssetRef.h"
 #include "engine/content/TemplateRef.h"
@@ -47,6 +48,7 @@ protected:
 
 private:
     IOrbBullet* TakeBullet(engine::Node& round);
+    void TrackOut(engine::Node& round);
     void Launch(IOrbBullet& bullet, CharacterBehaviour& shooter, const CharacterBehaviour& target);
 
     engine::Ref<CharacterBehaviour> _characterBehaviour;
@@ -57,5 +59,7 @@ private:
     std::int32_t _amount = 0;
     float _projectileSpeed = 0.f;  // not read: the speed is the orb data's
     std::unique_ptr<Pool> _pool;
+    // Rounds handed out, some back by now: those still out when the orb goes are told their pool is gone.
+    std::vector<engine::Ref<engine::Node>> _roundsOut;
     bool _refused = false;  // the template lacks a bullet or a rigid body: said once, never fires
 };

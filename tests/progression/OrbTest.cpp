@@ -174,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "has no rigid body"}),
     [](const ::testing::TestParamInfo<RefusedTemplate>& info) { return std::string(info.param.name); });
 
+TEST_F(OrbShot, ARoundStillFlyingWhenItsShooterGoesPutsItselfAwayWithoutThePool) {
+    Load(false);
+    Shooter().SetCurrentTarget(&Target());
+    orb->Shoot();
+    Node* round = Round();
+    ASSERT_NE(round, nullptr);
+    world.GetWorld().Destroy(*world.GetScene().FindRoot("Mage"));
+    world.Step();
+    ASSERT_EQ(world.GetScene().FindRoot("Mage"), nullptr);
+    world.Step(60);  // past the round's one second out
+    ASSERT_EQ(Round(), round);
+    EXPECT_FALSE(round->IsActiveSelf());
+}
+
 TEST_F(OrbShot, AProjectileEnteringAnyTriggerGoesBackToItsOrbsPool) {
     Load(false);
     Projectile* projectile = orb->GetProjectile();

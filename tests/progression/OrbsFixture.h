@@ -11,6 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
+#include "presentation/AutoDeactivate.h"
 #include "presentation/PresentationTypes.h"
 #include "progression/IOrbBullet.h"
 #include "progression/OrbItemData.h"
@@ -25,6 +26,9 @@ public:
     void SetCharacterBehaviour(CharacterBehaviour* shooter) override { owner = shooter; }
     void Reset(Pool& returnTo, TeamType team, const engine::Node& spawn) override {
         pool = &returnTo;
+        if (auto* timer = GetComponent<AutoDeactivate>()) {
+            timer->SetCurrentPool(&returnTo);  // as a bullet does
+        }
         side = team;
         GetNode().SetPosition(spawn.Position());
         GetNode().SetRotation(spawn.Rotation());
