@@ -302,7 +302,9 @@ TEST_F(BaseTest, ALoneCowGoesToEveryBatAndWithoutCowsEachBatKeepsItsOwn) {
     EXPECT_EQ(Assignment(), "Cow1 Cow1 Cow1 Cow1 Cow1") << "a bat that gets no cow keeps its own";
 }
 
-TEST_F(BaseTest, TheSweepListsEachDrainedCowOnceAndADyingCowLeavesTheList) {
+TEST_F(BaseTest, TheSweepListsEachDrainedCowOnceAndADyingCowLeavesTheListUntilItGrowsBack) {
+    WriteAsset("Cows/Test", R"({"kind": "asset", "type": "CowSettings",
+        "fields": {"MaxHp": 10, "DamageWaitTime": 0.5, "RespawnTIme": 1}})");
     SaveCows({2});
     StartWithBats(0);
     ASSERT_EQ(Listed(), "Cow0 Cow1 Cow2");
@@ -316,9 +318,11 @@ TEST_F(BaseTest, TheSweepListsEachDrainedCowOnceAndADyingCowLeavesTheList) {
     }
     ASSERT_FALSE(CowAt(0).IsAlive());
     EXPECT_EQ(Listed(), "Cow1 Cow2") << "its own drained-cow event does not keep it listed";
-
+    StepSeconds(1.2);
+    ASSERT_TRUE(CowAt(0).IsAlive());
+    EXPECT_EQ(Listed(), "Cow1 Cow2 Cow0") << "grown back, it lists itself again";
     TheBase().AddDeadCows(CowAt(1));
-    EXPECT_EQ(Listed(), "Cow1 Cow2");
+    EXPECT_EQ(Listed(), "Cow1 Cow2 Cow0");
 }
 
 TEST_F(BaseTest, TheTutorialHandsTheFirstBatItsCowAndSaysSoWhenThereIsNone) {
