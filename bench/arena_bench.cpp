@@ -5,8 +5,7 @@
 // shipped managers, enemy templates, bat template and veil, in a save store of a fresh data folder.
 //
 // BM_ArenaFrame/40: forty enemies (peasants, swordsmen, brutes and arch-mages, whose orbs fire pooled
-// bullets) fighting ten bats in their midst, everyone given health enough never to die (and each bat the
-// sight layers and the small body the shipped template lacks, without which nobody fights); every frame a
+// bullets) fighting ten bats in their midst, everyone given health enough never to die; every frame a
 // veil is dropped and one collected, so that the veil pool turns over. BM_ArenaIdle/40 is the same field
 // with the bats far away and nobody fighting. Goal: no allocation in a steady fighting frame.
 //
@@ -41,7 +40,6 @@
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/navigation/NavMeshSurface.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/platform/Device.h"
 #include "framework/services/GameInstaller.h"
 #include "framework/services/GameStartup.h"
@@ -60,8 +58,6 @@ constexpr int kWarmUpFrames = 200;
 constexpr int kZones = 4;
 constexpr int kPointsPerZone = 10;
 constexpr int kBats = 10;
-constexpr int kEnemyLayer = 9;  // the game's physics layers
-constexpr int kWallLayer = 7;
 const char* const kKinds[] = {"PEASANT", "SOLDIER", "BRUTE", "ARCH_MAGE"};
 
 // A content root of the shipped assets beside the bench's own field, scene and levels, and a data folder.
@@ -205,7 +201,6 @@ struct Arena {
                                   ? glm::vec3(-8.f + 2.f * static_cast<float>(i % 5), 0.f,
                                               -2.f + 3.f * static_cast<float>(i / 5))
                                   : glm::vec3(-25.f + 2.f * static_cast<float>(i), 0.f, 27.f));
-            GiveSightAndBody(*node);
             bats.push_back(node->GetComponent<Bat>());
         }
         world->Frame(kStep);
@@ -218,13 +213,6 @@ struct Arena {
         for (Bat* bat : bats) {
             Immortal(*bat);
         }
-    }
-
-    // The shipped bat names no layers to look for foes on and has no body a sight ray can meet, so in
-    // the shipped content nobody would fight here: the bench gives each bat both.
-    static void GiveSightAndBody(engine::Node& bat) {
-        bat.GetComponent<Bat>()->SetSightLayers(1u << kEnemyLayer, 1u << kWallLayer);
-        bat.AddComponent<engine::SphereCollider>().SetRadius(0.4f);
     }
 
     static void Immortal(CharacterBehaviour& character) {

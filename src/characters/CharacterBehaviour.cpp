@@ -114,7 +114,9 @@ void CharacterBehaviour::OnDestroy() {
 // Characters meet through one pair of colliders: a detection volume and the other's body. Were the
 // other's detection volume to count as well, two volumes would reach each other from the sum of their
 // radii, and the first of several touching pairs to part would drop a character whose body is still
-// inside until the next step listed it again. A unit with no body (a bat) is met through its volume.
+// inside until the next step listed it again. A unit with no body (a bat) is met through its volume;
+// the shape that sight rays find it by sits on a layer of its own that meets nothing, so that it flies
+// through the vampire and the rounds as it did.
 bool CharacterBehaviour::IsBodyOfItsUnit(const engine::Collider& other) {
     if (!other.IsTrigger()) {
         return true;

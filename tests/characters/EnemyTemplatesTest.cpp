@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "characters/ArchMage.h"
+#include "characters/Bat.h"
 #include "characters/Brute.h"
 #include "characters/CharactersTypes.h"
 #include "characters/HealthSystem.h"
@@ -22,10 +23,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
@@ -197,6 +205,94 @@ TEST_F(EnemyContent, EachKindHasSettingsForLevelsOneToThreeThatGrowStronger) {
             weaker = settings.Value()->MaxHp;
         }
     }
+}
+
+// A peasant and a bat as the game makes them, on a floor under the game's layer matrix.
+class ShippedFight : public EnemyContent {
+protected:
+    ShippedFight() {
+        auto layers = engine::LoadAsset<engine::PhysicsLayers>("Physics/Layers");
+        EXPECT_TRUE(layers) << layers.Error().ToString();
+        world.GetWorld().Service<engine::PhysicsWorld>().ApplyLayers(*layers.Value());
+        engine::Node& floor = world.CreateNode("Floor");
+        floor.SetPosition({0.f, -0.5f, 0.f});
+        floor.AddComponent<engine::BoxCollider>().SetSize({40.f, 1.f, 40.f});
+        floor.AddComponent<engine::NavMeshSource>();
+        EXPECT_TRUE(floor.AddComponent<engine::NavMeshSurface>().BuildNavMesh());
+    }
+
+    template <class Kind>
+    Kind& Make(const char* path, const glm::vec3& at) {
+        auto made = engine::Instantiate(path, world.GetScene());
+        EXPECT_TRUE(made) << made.Error().ToString();
+        made.Value()->SetPosition(at);
+        return *made.Value()->template GetComponent<Kind>();
+    }
+
+    // Steps until the condition holds; false if it never does within the time.
+    template <class Condition>
+    bool StepUntil(Condition condition, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
+            if (condition()) {
+                return true;
+            }
+            world.Step();
+        }
+        return condition();
+    }
+};
+
+TEST_F(ShippedFight, APeasantSeesChasesAndHitsABatAndTheBatFightsBack) {
+    const engine::LogCapture quiet;
+    Peasant& peasant = Make<Peasant>("Characters/Peasant", {0.f, 0.f, 0.f});
+    Bat& bat = Make<Bat>("Characters/Bat", {10.f, 0.f, 0.f});
+    const int full = [&] {
+        world.Step();
+        return bat.Health()->CurrentHp();
+    }();
+
+    ASSERT_TRUE(StepUntil([&] { return peasant.CurrentTarget() == &bat; }, 2.0)) << "it sees the bat";
+    const auto apart = [&] { return glm::distance(peasant.GetNode().Position(), bat.GetNode().Position()); };
+    const float first = apart();
+    EXPECT_TRUE(StepUntil([&] { return apart() < first - 3.f; }, 5.0)) << "and chases it";
+    EXPECT_TRUE(StepUntil([&] { return bat.Health()->CurrentHp() < full; }, 10.0)) << "and hits it";
+    EXPECT_EQ(bat.State(), Bat::NPCState::INSIDE_BASE) << "a bat at home does not look for foes";
+    EXPECT_EQ(peasant.Health()->CurrentHp(), peasant.Health()->MaxHp());
+
+    bat.SetState(Bat::NPCState::IDLE);  // sent to the arena
+    EXPECT_TRUE(StepUntil([&] { return peasant.Health()->CurrentHp() < peasant.Health()->MaxHp(); }, 5.0))
+        << "the bat sees the peasant too";
+}
+
+// The body the enemies' sight meets pushes nothing and stops nothing: the vampire walks through a bat
+// and a round flies through it.
+TEST_F(ShippedFight, ABatTheEnemiesSeeStopsNeitherTheVampireNorARound) {
+    const engine::LogCapture quiet;
+    Bat& bat = Make<Bat>("Characters/Bat", {0.f, 0.f, 0.f});
+    engine::Node& vampire = world.CreateNode("Vampire");
+    vampire.SetLayer(8);  // the layer of the shipped vampire's moving capsule
+    vampire.SetPosition({-3.f, 0.f, 0.f});
+    auto& mover = vampire.AddComponent<engine::CharacterController>();
+    mover.SetHeight(2.f);
+    mover.SetCenter({0.f, 1.f, 0.f});
+    engine::Node& round = world.CreateNode("Round");
+    round.SetLayer(11);
+    round.SetPosition({0.f, 1.5f, -3.f});
+    round.AddComponent<engine::SphereCollider>().SetRadius(0.2f);
+    auto& flight = round.AddComponent<engine::RigidBody>();
+    flight.SetUseGravity(false);
+    world.Step(5);
+    ASSERT_NEAR(bat.GetNode().Position().y, 1.5f, 0.01f) << "the bat is at its flying height";
+    flight.SetVelocity({0.f, 0.f, 10.f});
+    world.Step(40);
+    EXPECT_NEAR(round.Position().x, 0.f, 0.01f) << "a round is not turned aside";
+    EXPECT_GT(round.Position().z, 4.f) << "nor stopped";
+
+    for (int i = 0; i < 30; ++i) {
+        mover.Move({0.2f, 0.f, 0.f});
+        world.Step();
+    }
+    EXPECT_NEAR(vampire.Position().x, 3.f, 0.01f) << "the vampire walks straight through";
 }
 
 }  // namespace
