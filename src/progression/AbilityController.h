@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+class AbilityAction;
 class Orb;
 class OrbItemData;
+class Projectile;
 namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
@@ -44,6 +47,10 @@ private:
 
     std::vector<engine::Ref<Orb>> _orbs;
     std::vector<engine::Ref<Orb>> _activeOrbs;  // in the order they were switched on
+    // Held for abilities beyond the orbs; nothing reads them yet (the orbs' pools hold their rounds).
+    std::vector<engine::Ref<Projectile>> _projectiles;
+    std::vector<engine::Ref<AbilityAction>> _activeAbilities;
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
     std::int32_t _skillIndex = 1;
+    std::unordered_map<const Orb*, engine::Ref<Projectile>> _dict;
 };

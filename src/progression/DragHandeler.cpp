@@ -37,7 +37,7 @@ void DragHandeler::OnBeginDrag(engine::PointerEventData& /*data*/) {
     itemBeingDragged = GetNode();
     if (auto* rect = GetComponent<engine::RectTransform>()) {
         const engine::UiRect shown = rect->ScreenRect();
-        _startPosition = shown.min + shown.size * rect->pivot;
+        _startPosition = glm::vec3(shown.min + shown.size * rect->pivot, 0.f);
     }
     _startParent = GetNode().Parent();
     if (_startParent) {
@@ -60,7 +60,7 @@ void DragHandeler::OnEndDrag(engine::PointerEventData& /*data*/) {
     SetBlocksRaycasts(true);
     if (GetNode().Parent() == _startParent.Get()) {
         if (auto* rect = GetComponent<engine::RectTransform>()) {
-            rect->SetScreenPosition(_startPosition);
+            rect->SetScreenPosition(glm::vec2(_startPosition));
         }
         AddOrbData();
     }

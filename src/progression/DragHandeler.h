@@ -1,10 +1,11 @@
 #pragma once
 
-#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/content/AssetRef.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
 #include "progression/OrbItemData.h"
@@ -40,7 +41,8 @@ private:
     void SetBlocksRaycasts(bool blocks);
 
     engine::AssetRef<OrbItemData> _orbData;
-    glm::vec2 _startPosition{0.f};  // screen point of the icon's pivot when the drag began
+    glm::vec3 _startPosition{0.f};  // screen point of the icon's pivot when the drag began (z unused)
     engine::Ref<engine::Node> _startParent;
+    engine::Event<> _OnDroppedEvent;  // for listeners of a drop; the icon's own moves do not raise it
     engine::Ref<Slot> _slot;
 };
