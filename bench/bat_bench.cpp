@@ -7,9 +7,9 @@
 // sends each to the same two places in turn, setting its destination every frame as a bat does.
 // Goal: harvesting within 1.3 of the crowd alone, and no allocation in a steady frame.
 //
-// A bitten cow bounces, and its bounce tween allocates (some twenty blocks a bite): BM_BatsHarvest
-// takes the cows' bounce away to count what the bats themselves cost, and BM_BatsHarvestBouncing
-// keeps it, so that the cows' share stays in sight. BM_AssignTaskToBats times the base's round of
+// A bitten cow bounces: BM_BatsHarvest takes the cows' bounce away to count what the bats themselves
+// cost, and BM_BatsHarvestBouncing keeps it, so that the cows' share stays in sight. The bounce runs on
+// the storage of the tweens before it, so it too should allocate nothing once warmed up. BM_AssignTaskToBats times the base's round of
 // handing the cows to the bats on the same field.
 #include <benchmark/benchmark.h>
 

@@ -269,6 +269,32 @@ TEST(ScalePop, PlaysItsStepsInOrderAndPulseSkipsTheJumpToNothing) {
     EXPECT_GT(node.LocalScale().x, 1.f);  // from its own scale straight towards the stretch
 }
 
+// A pulse runs on the tweens of the pulse before it, cleared and used again: each must look the same,
+// whether it starts from rest or cuts into one still playing.
+TEST(ScalePop, EveryPulseTracesTheSameScalesAsTheFirst) {
+    engine::testing::TestWorld world;
+    Node& node = world.CreateNode("Cow");
+    ScaleStepAnim& pop = node.AddComponent<ScaleStepAnim>();
+    world.Step();
+    const auto trace = [&](int frames) {
+        pop.Pulse();
+        std::vector<glm::vec3> scales;
+        for (int i = 0; i < frames; ++i) {
+            world.Step();
+            scales.push_back(node.LocalScale());
+        }
+        return scales;
+    };
+    const std::vector<glm::vec3> first = trace(40);
+    EXPECT_EQ(node.LocalScale(), glm::vec3(1.f)) << "it settles where it began";
+    EXPECT_EQ(trace(40), first);
+    trace(5);
+    const std::vector<glm::vec3> cutIn = trace(40);
+    EXPECT_NE(cutIn.front(), first.front()) << "a pulse cutting in goes on from where the last one was";
+    EXPECT_EQ(cutIn.back(), glm::vec3(1.f));
+    EXPECT_EQ(trace(40), first) << "and the next from rest is the first again";
+}
+
 TEST(ScalePop, PlaysOnStartOnlyForObjectsMadeAfterTheLevelSettled) {
     engine::testing::TestWorld world;
     Node& early = world.CreateNode("Early");

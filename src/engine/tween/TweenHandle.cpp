@@ -4,6 +4,14 @@
 
 namespace engine {
 
+TweenHandle::TweenHandle(const std::shared_ptr<TweenState>& state)
+    : _state(state), _generation(state ? state->Generation() : 0) {}
+
+std::shared_ptr<TweenState> TweenHandle::Lock() const {
+    std::shared_ptr<TweenState> state = _state.lock();
+    return state && state->Generation() == _generation ? state : nullptr;
+}
+
 TweenHandle& TweenHandle::SetTarget(Node& node) {
     if (const auto state = Lock()) {
         state->SetTarget(node);

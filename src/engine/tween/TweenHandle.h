@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,7 @@ class TweenState;
 class TweenHandle {
 public:
     TweenHandle() = default;  // refers to nothing
-    explicit TweenHandle(std::weak_ptr<TweenState> state) : _state(std::move(state)) {}
+    explicit TweenHandle(const std::shared_ptr<TweenState>& state);
 
     // ---- Settings ------------------------------------------------------------------
     TweenHandle& SetTarget(Node& node);                       // dies with the node; found by KillTweensOf
@@ -33,9 +34,10 @@ public:
 
 private:
     friend class TweenSequence;
-    std::shared_ptr<TweenState> Lock() const { return _state.lock(); }
+    std::shared_ptr<TweenState> Lock() const;  // null once its state serves another tween
 
     std::weak_ptr<TweenState> _state;
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace engine

@@ -34,6 +34,18 @@ std::shared_ptr<TweenState> TweenState::MakeSequence() {
 
 // ---- Settings ------------------------------------------------------------------------
 
+void TweenState::SetTiming(float seconds, Ease ease) {
+    _duration = Seconds(seconds);
+    _ease = ease;
+}
+
+void TweenState::Drive(Node& node, Channel channel, const glm::vec3& to) {
+    _channel = channel;
+    _driven = Ref<Node>(node);
+    _to = to;
+    SetTarget(node);
+}
+
 void TweenState::SetTarget(Node& node) {
     _hasTarget = true;
     _target = Ref<Node>(node);
@@ -145,6 +157,7 @@ std::optional<double> TweenState::Advance(double seconds) {
 bool TweenState::Begin() {
     if (!_started) {
         _started = true;
+        ReadStartValue();
         if (_onStart) {
             _onStart();
         }
@@ -216,10 +229,57 @@ void TweenState::Stop() {
     }
 }
 
-void TweenState::ApplyAt(float t) {
-    if (_apply) {
-        _apply(EaseProgress(_ease, t, _flashes));
+void TweenState::ReadStartValue() {
+    if (Node* node = _driven.Get()) {
+        if (_channel == Channel::LocalScale) {
+            _from = node->LocalScale();
+        } else if (_channel == Channel::LocalPosition) {
+            _from = node->LocalPosition();
+        }
     }
+}
+
+void TweenState::ApplyAt(float t) {
+    const float eased = EaseProgress(_ease, t, _flashes);
+    Node* node = _driven.Get();
+    if (node && _channel == Channel::LocalScale) {
+        node->SetLocalScale(Interpolate(_from, _to, eased));
+    } else if (node && _channel == Channel::LocalPosition) {
+        node->SetLocalPosition(Interpolate(_from, _to, eased));
+    } else if (_apply) {
+        _apply(eased);
+    }
+}
+
+// ---- Reuse ---------------------------------------------------------------------------
+
+void TweenState::Clear(std::vector<std::shared_ptr<TweenState>>& released) {
+    for (std::shared_ptr<TweenState>& step : _steps) {
+        step->Stop();
+        step->_parent.reset();
+        released.push_back(std::move(step));
+    }
+    _steps.clear();
+    _current = 0;
+    _parent.reset();
+    _duration = 0.0;
+    _delay = 0.0;
+    _time = 0.0;
+    _ease = Ease::Linear;
+    _flashes = 1;
+    _unscaled = false;
+    _hasTarget = false;
+    _target.Reset();
+    _apply = nullptr;
+    _onStart = nullptr;
+    _onComplete = nullptr;
+    _stepped = false;
+    _started = false;
+    _finished = false;
+    _completed = false;
+    _channel = Channel::None;
+    _driven.Reset();
+    ++_generation;
 }
 
 void TweenState::Finish() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <tweeny/easing.h>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
@@ -20,15 +24,37 @@ class Node;
 // then runs its completion action. A sequence runs its steps one after another in the same way,
 // passing the time a step had left over to the next one. Once finished, a state never calls anything
 // again; a state with a target never calls anything once that node is gone.
+//
+// A finished state may be cleared and made into another tween of its kind, keeping its storage. Each
+// clearing starts a new generation, so handles to what it was no longer reach it.
 class TweenState : public std::enable_shared_from_this<TweenState> {
 public:
     using Apply = std::function<void(float eased)>;  // 0 at the start value, 1 at the end value
     using Action = std::function<void()>;
+    enum class Channel { None, LocalScale, LocalPosition };  // a node value a tween drives itself
 
     static std::shared_ptr<TweenState> MakeTween(float seconds, Ease ease, Apply apply);
     static std::shared_ptr<TweenState> MakeSequence();
 
+    // The value at `eased` between the ends; the ends themselves exactly as given, since
+    // `(to - from) * 1 + from` need not be `to` in floats and a finished tween must sit on its end value.
+    template <class T>
+    static T Interpolate(const T& from, const T& to, float eased) {
+        if (eased == 0.f) {
+            return from;
+        }
+        if (eased == 1.f) {
+            return to;
+        }
+        return tweeny::easing::linear.run(eased, from, to);
+    }
+
     // ---- Settings ------------------------------------------------------------------
+    void SetTiming(float seconds, Ease ease);
+    void SetApply(Apply apply) { _apply = std::move(apply); }
+    // Drives the node's value towards `to` from the value it has when the tween starts; the node is
+    // the target.
+    void Drive(Node& node, Channel channel, const glm::vec3& to);
     void SetTarget(Node& node);
     void SetDelay(float seconds);
     void SetUnscaled(bool unscaled) { _unscaled = unscaled; }
@@ -38,6 +64,8 @@ public:
     bool Append(const std::shared_ptr<TweenState>& step);  // false (and a warning) when it cannot join
 
     // ---- State ---------------------------------------------------------------------
+    std::uint64_t Generation() const { return _generation; }
+    bool IsSequence() const { return _sequence; }
     bool IsActive() const;  // neither finished nor orphaned by its target or its sequence
     bool IsUnscaled() const { return _unscaled; }
     bool IsStep() const { return !_parent.expired(); }  // appended to a sequence, which steps it
@@ -52,6 +80,11 @@ public:
     void Complete();  // jumps to the end: every remaining step lands and completes, in order
     void Stop();      // ends here without completing, steps included
 
+    // ---- Reuse ---------------------------------------------------------------------
+    // Makes this a blank tween of its kind in a new generation, keeping its storage. Its steps are
+    // stopped, cut loose and moved onto the back of `released`. Only for a state nothing else steps.
+    void Clear(std::vector<std::shared_ptr<TweenState>>& released);
+
 private:
     TweenState() = default;
 
@@ -60,6 +93,7 @@ private:
     std::optional<double> AdvanceValue(double local);
     std::optional<double> AdvanceSteps(double seconds);
     void ApplyAt(float t);
+    void ReadStartValue();
     void Finish();
     bool IsSelfOrAncestor(const TweenState& state) const;
 
@@ -82,6 +116,11 @@ private:
     std::vector<std::shared_ptr<TweenState>> _steps;
     std::size_t _current = 0;
     std::weak_ptr<TweenState> _parent;
+    Channel _channel = Channel::None;
+    Ref<Node> _driven;  // apart from the target, which `SetTarget` may change
+    glm::vec3 _from{0.f};
+    glm::vec3 _to{0.f};
+    std::uint64_t _generation = 0;
 };
 
 }  // namespace engine

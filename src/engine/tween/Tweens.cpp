@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include <tweeny/easing.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/TweenState.h"
@@ -16,40 +14,6 @@ namespace {
 // Tweens run with the sequences and timers; after them, so that a tween a sequence starts this frame
 // moves this frame.
 constexpr int kStepOrder = 100;
-
-// The ends are returned as given: `(to - from) * 1 + from` need not be `to` in floats, and a finished
-// tween must sit exactly on its end value.
-template <class T>
-T Interpolate(const T& from, const T& to, float eased) {
-    if (eased == 0.f) {
-        return from;
-    }
-    if (eased == 1.f) {
-        return to;
-    }
-    return tweeny::easing::linear.run(eased, from, to);
-}
-
-using VectorGetter = const glm::vec3& (Node::*)() const;
-using VectorSetter = void (Node::*)(const glm::vec3&);
-
-std::shared_ptr<TweenState> NodeVectorTween(Node& node, VectorGetter get, VectorSetter set,
-                                            const glm::vec3& to, float seconds, Ease ease) {
-    auto from = std::make_shared<glm::vec3>(0.f);  // read when the tween starts
-    Ref<Node> ref(node);
-    auto state = TweenState::MakeTween(seconds, ease, [ref, from, to, set](float eased) {
-        if (Node* alive = ref.Get()) {
-            (alive->*set)(Interpolate(*from, to, eased));
-        }
-    });
-    state->SetOnStart([ref, from, get] {
-        if (Node* alive = ref.Get()) {
-            *from = (alive->*get)();
-        }
-    });
-    state->SetTarget(node);
-    return state;
-}
 
 bool IsOver(const std::shared_ptr<TweenState>& state) {
     return !state->IsActive() || state->IsStep();
@@ -69,30 +33,38 @@ Tweens::~Tweens() {
 
 TweenHandle Tweens::Float(float from, float to, float seconds, Ease ease, FloatUpdate onUpdate,
                           Action onComplete) {
-    auto state =
-        TweenState::MakeTween(seconds, ease, [from, to, onUpdate = std::move(onUpdate)](float eased) {
-            if (onUpdate) {
-                onUpdate(Interpolate(from, to, eased));
-            }
-        });
+    auto state = Reuse(_spareTweens);
+    state->SetTiming(seconds, ease);
+    state->SetApply([from, to, onUpdate = std::move(onUpdate)](float eased) {
+        if (onUpdate) {
+            onUpdate(TweenState::Interpolate(from, to, eased));
+        }
+    });
     state->SetOnComplete(std::move(onComplete));
     return Start(std::move(state));
 }
 
 TweenHandle Tweens::ScaleTo(Node& node, const glm::vec3& scale, float seconds, Ease ease) {
-    return Start(NodeVectorTween(node, &Node::LocalScale, &Node::SetLocalScale, scale, seconds, ease));
+    return Start(NodeTween(node, TweenState::Channel::LocalScale, scale, seconds, ease));
 }
 
 TweenHandle Tweens::MoveTo(Node& node, const glm::vec3& position, float seconds, Ease ease) {
-    return Start(
-        NodeVectorTween(node, &Node::LocalPosition, &Node::SetLocalPosition, position, seconds, ease));
+    return Start(NodeTween(node, TweenState::Channel::LocalPosition, position, seconds, ease));
 }
 
 TweenSequence Tweens::Sequence() {
-    auto state = TweenState::MakeSequence();
+    auto state = Reuse(_spareSequences);
     TweenSequence sequence(state);
     _pending.push_back(std::move(state));
     return sequence;
+}
+
+std::shared_ptr<TweenState> Tweens::NodeTween(Node& node, TweenState::Channel channel, const glm::vec3& to,
+                                              float seconds, Ease ease) {
+    auto state = Reuse(_spareTweens);
+    state->SetTiming(seconds, ease);
+    state->Drive(node, channel, to);
+    return state;
 }
 
 TweenHandle Tweens::Start(std::shared_ptr<TweenState> state) {
@@ -104,6 +76,9 @@ TweenHandle Tweens::Start(std::shared_ptr<TweenState> state) {
 // ---- Killing -------------------------------------------------------------------------
 
 int Tweens::KillTweensOf(const Node& node, bool includeChildren, bool complete) {
+    if (!complete) {
+        return StopTweensOf(node, includeChildren);
+    }
     // Collected first: completing runs callbacks, which may start or kill tweens.
     std::vector<std::shared_ptr<TweenState>> aimed;
     for (const auto* list : {&_running, &_pending}) {
@@ -117,6 +92,20 @@ int Tweens::KillTweensOf(const Node& node, bool includeChildren, bool complete) 
         complete ? state->Complete() : state->Stop();
     }
     return static_cast<int>(aimed.size());
+}
+
+// Stopping runs no callback, so the lists hold still while they are walked.
+int Tweens::StopTweensOf(const Node& node, bool includeChildren) {
+    int stopped = 0;
+    for (const auto* list : {&_running, &_pending}) {
+        for (const auto& state : *list) {
+            if (!IsOver(state) && state->Targets(node, includeChildren)) {
+                state->Stop();
+                ++stopped;
+            }
+        }
+    }
+    return stopped;
 }
 
 void Tweens::KillAll(bool complete) {
@@ -148,7 +137,7 @@ void Tweens::Step(FramePhase /*phase*/) {
         TweenState& state = *_running[i];
         Advance(state, state.IsUnscaled() ? clock.unscaledDeltaTime : clock.deltaTime);
     }
-    std::erase_if(_running, IsOver);
+    RetireOver();
 }
 
 void Tweens::MergePending() {
@@ -156,9 +145,51 @@ void Tweens::MergePending() {
         if (!IsOver(state)) {
             state->MarkStepped();
             _running.push_back(std::move(state));
+        } else {
+            Recycle(std::move(state));
         }
     }
     _pending.clear();
+}
+
+void Tweens::RetireOver() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _running.size(); ++i) {
+        if (!IsOver(_running[i])) {
+            std::swap(_running[kept++], _running[i]);
+        }
+    }
+    while (_running.size() > kept) {
+        std::shared_ptr<TweenState> over = std::move(_running.back());
+        _running.pop_back();
+        Recycle(std::move(over));
+    }
+}
+
+// ---- Reuse ---------------------------------------------------------------------------
+
+// A state is kept for reuse only once this service holds the last reference to it; one that a
+// sequence or a locked handle still holds is let go, and freed with its last holder.
+void Tweens::Recycle(std::shared_ptr<TweenState> state) {
+    _released.push_back(std::move(state));
+    while (!_released.empty()) {
+        std::shared_ptr<TweenState> next = std::move(_released.back());
+        _released.pop_back();
+        if (next.use_count() == 1) {
+            next->Clear(_released);
+            (next->IsSequence() ? _spareSequences : _spareTweens).push_back(std::move(next));
+        }
+    }
+}
+
+std::shared_ptr<TweenState> Tweens::Reuse(std::vector<std::shared_ptr<TweenState>>& spare) {
+    if (spare.empty()) {
+        return &spare == &_spareSequences ? TweenState::MakeSequence()
+                                          : TweenState::MakeTween(0.f, Ease::Linear, nullptr);
+    }
+    std::shared_ptr<TweenState> state = std::move(spare.back());
+    spare.pop_back();
+    return state;
 }
 
 void Tweens::Advance(TweenState& state, float seconds) {

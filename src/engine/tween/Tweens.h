@@ -10,10 +10,9 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/tween/TweenSequence.h"
+#include "engine/tween/TweenState.h"
 
 namespace engine {
-
-class TweenState;
 
 // The world's running tweens (`world.Service<Tweens>()`; game code usually goes through the static
 // `Tween` calls). Tweens step once a frame in the AfterUpdate phase, on scaled game time unless made
@@ -24,6 +23,10 @@ class TweenState;
 //
 // A callback that throws is reported and its tween (or the sequence it belongs to) is killed; the
 // other tweens run on.
+//
+// The storage of a tween that is over is kept and given to the next tween of its kind, so that
+// tweens started over and over (a bounce at every bite) allocate nothing once warmed up; a handle
+// to the tween that was over stays inactive.
 class Tweens : public FrameSystem {
 public:
     using FloatUpdate = std::function<void(float value)>;
@@ -54,13 +57,24 @@ public:
     void OnObjectDestroyed(Object& object) override;
 
 private:
+    using States = std::vector<std::shared_ptr<TweenState>>;
+
     TweenHandle Start(std::shared_ptr<TweenState> state);
+    std::shared_ptr<TweenState> NodeTween(Node& node, TweenState::Channel channel, const glm::vec3& to,
+                                          float seconds, Ease ease);
+    int StopTweensOf(const Node& node, bool includeChildren);
     void MergePending();
+    void RetireOver();
     void Advance(TweenState& state, float seconds);
+    void Recycle(std::shared_ptr<TweenState> state);
+    std::shared_ptr<TweenState> Reuse(States& spare);
 
     World& _world;
-    std::vector<std::shared_ptr<TweenState>> _running;
-    std::vector<std::shared_ptr<TweenState>> _pending;  // made since the last step began
+    States _running;
+    States _pending;         // made since the last step began
+    States _spareTweens;     // over, cleared, ready to be another tween
+    States _spareSequences;  // the same for sequences, which keep their room for steps
+    States _released;        // being cleared, with the steps they let go
 };
 
 }  // namespace engine

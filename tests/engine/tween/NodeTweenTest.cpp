@@ -221,4 +221,32 @@ TEST_F(NodeTween, KillingTweensOfANodeBeingDestroyedByATweenIsSafe) {
     EXPECT_EQ(Running(), 0u);
 }
 
+// A tween's storage is handed to the next tween once it is over; handles kept from before must not
+// reach the tween that uses it now.
+TEST_F(NodeTween, AHandleKeptPastItsTweensEndNeverReachesTheTweenThatReusesItsStorage) {
+    Node& shelf = world.CreateNode("Shelf");
+    TweenHandle old = Tween::ScaleTo(crate, 2.f, 0.02f);
+    TweenHandle oldStep = Tween::ScaleTo(shelf, 2.f, 0.02f);
+    TweenSequence oldSequence = Tween::Sequence();
+    oldSequence.Append(oldStep);
+    world.Step(2);
+    ASSERT_FALSE(old.IsActive() || oldStep.IsActive() || oldSequence.IsActive());
+
+    const TweenHandle fresh = Tween::ScaleTo(crate, 5.f, 0.1f);
+    const TweenHandle freshStep = Tween::MoveTo(shelf, glm::vec3(1.f, 0.f, 0.f), 0.1f);
+    TweenSequence freshSequence = Tween::Sequence();
+    freshSequence.Append(freshStep);
+    EXPECT_FALSE(old.IsActive() || oldStep.IsActive() || oldSequence.IsActive());
+    old.Kill();
+    oldStep.Kill();
+    oldSequence.Kill();
+    old.SetDelay(1.f);
+
+    EXPECT_TRUE(fresh.IsActive() && freshStep.IsActive() && freshSequence.IsActive());
+    world.Step(5);
+    EXPECT_EQ(crate.LocalScale(), glm::vec3(5.f));
+    EXPECT_EQ(shelf.LocalPosition(), glm::vec3(1.f, 0.f, 0.f));
+    EXPECT_EQ(Running(), 0u);
+}
+
 }  // namespace
