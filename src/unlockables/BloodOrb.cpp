@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GameplayEvents.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -47,6 +48,16 @@ engine::Event<int>& BloodOrb::StorageCountChanged() {
 bool BloodOrb::IsCapacityFull() const {
     const GameManager* manager = _gameManager.Get();
     return manager && _maxCapacity < manager->Money();
+}
+
+int BloodOrb::CalculateCapacity() const {
+    const StatManager* stats = _statManager.Get();
+    if (!stats || !stats->IfStatExits(BLOOD_CAPACITY)) {
+        engine::Log(STAT_NOT_FOUND);
+        return _maxCapacity;
+    }
+    const SimpleStat stat = stats->GetSimpleStat(BLOOD_CAPACITY);
+    return engine::RoundHalfToEven(stat.BaseValue + stat.BonusValue);
 }
 
 void BloodOrb::SpawnResource() {

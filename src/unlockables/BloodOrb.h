@@ -29,6 +29,7 @@ class BloodOrb : public engine::LogicComponent, public IBloodOrbPile {
 public:
     static constexpr const char* Total_BLOOD_ORB = "bloodOrbCapacity";
     static constexpr const char* BLOOD_CAPACITY = "blood_orb_upgrade";
+    static constexpr const char* STAT_NOT_FOUND = "<color=red> stat not found </color>";
     // After the pick-up zone's own start, which empties its count: the restored items must stay counted.
     static constexpr int kExecutionOrder = 50;
 
@@ -45,6 +46,9 @@ public:
     bool IsGridFull() const override { return _currentCapacity >= _maxCapacity; }
     bool IsCapacityFull() const;  // the room below the balance; nothing asks
     void SpawnResource();         // an item without money; nothing asks
+    // The room the "blood_orb_upgrade" stat would give (its base plus bonus, rounded), or the edited
+    // room without that stat. Not applied: the orb keeps the room it was edited with.
+    int CalculateCapacity() const;
 
     // ---- Callbacks -----------------------------------------------------------------
     void OnActivate() override;

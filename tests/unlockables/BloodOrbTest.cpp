@@ -153,5 +153,18 @@ TEST_F(BloodOrbTest, TheOperationsNothingCallsDoWhatTheySay) {
     EXPECT_TRUE(Orb().IsCapacityFull());
 }
 
+// The orb's room from its stat is worked out but never applied: the edited room stays.
+TEST_F(BloodOrbTest, TheRoomItsStatWouldGiveIsWorkedOutButTheEditedRoomStays) {
+    Start();
+    EXPECT_EQ(Orb().CalculateCapacity(), 20) << "no such stat: the edited room";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, BloodOrb::STAT_NOT_FOUND));
+
+    stats =
+        nlohmann::json::parse(R"([{"StatId": "blood_orb_upgrade", "BaseValue": 11.6, "UpgradeTiers": []}])");
+    Start();
+    EXPECT_EQ(Orb().CalculateCapacity(), 12);
+    EXPECT_EQ(Orb().MaxCapacity(), 20);
+}
+
 }  // namespace
 }  // namespace base_buildings_test
