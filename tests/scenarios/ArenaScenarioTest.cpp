@@ -122,8 +122,7 @@ protected:
         WalkTo(Gate(PortalType::BASE).GetNode().Position(), 0.3f, trace);
         ASSERT_TRUE(InArena()) << "the base's gate did not lead to the arena\n" << trace;
     }
-    // Walks up to the enemies and lets the vampire fight until `kills` more are dead (all: 0). Its
-    // shots are aimed from a distance: a foe that comes too near is walked away from.
+    // Walks up to the enemies and lets the vampire fight until `kills` more are dead (all: 0).
     void Fight(std::string& trace, std::size_t kills = 0) {
         const std::size_t living = Living().size();
         const std::size_t wanted = kills == 0 ? 0 : living - kills;
@@ -137,22 +136,12 @@ protected:
             const float distance = glm::distance(foe, Feet());
             if (distance > 8.f) {
                 WalkTo(foe, 8.f, trace, 2.0);
-            } else if (distance < 4.f) {
-                WalkAway(foe);
             } else {
                 Seconds(0.25);
             }
             trace += Where();
         }
         ASSERT_EQ(Living().size(), wanted) << "the vampire did not win its fight\n" << trace;
-    }
-    // A short stroke away from `foe`, turned towards the arena's middle where a wall is near.
-    void WalkAway(glm::vec3 foe) {
-        glm::vec2 away(Feet().x - foe.x, Feet().z - foe.z);
-        const glm::vec2 middle(-Feet().x, kArenaMiddle - Feet().z);
-        away = glm::normalize(glm::normalize(away) +
-                              (glm::length(middle) > 8.f ? glm::normalize(middle) : glm::vec2(0.f)));
-        Walk(static_cast<int>(away.x * 150.f), static_cast<int>(away.y * 150.f), 0.4);
     }
     // Walks over every veil on the ground while the back has room; each one taken is one more blood on
     // the back and in money.
