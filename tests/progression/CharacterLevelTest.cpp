@@ -166,6 +166,32 @@ TEST_F(CharacterLevelTest, ASkinWithoutObjectsIsNamedAndItsLevelWearsTheSkinBelo
     EXPECT_EQ(SkinsShown(), "Skin1");
 }
 
+TEST_F(CharacterLevelTest, ASkinOrPortraitNamingNoNodeIsNamedAndTheLevelsStillRise) {
+    StartLevels(0.25f, {0, 1, 2});
+    WipeSave();
+    extraNodes[0]["components"][0]["_characterImage"] = {{"ref", "nowhere"}};
+    extraNodes[1]["components"][0]["_characterData"][2]["Skins"] = {{{"ref", "skin1"}}, {{"ref", "nowhere"}}};
+    Start();
+    const std::string noNode =
+        R"(: expected the id of a node in this file, got "nowhere"; the field keeps its default)";
+    EXPECT_TRUE(_log.Contains(engine::LogLevel::Error,
+                              "Scenes/Economy.json: /nodes/3/components/0/_characterImage/ref: "
+                              "CharacterLevelManager on node 'Level', field _characterImage" +
+                                  noNode));
+    EXPECT_TRUE(_log.Contains(engine::LogLevel::Error,
+                              "Scenes/Economy.json: /nodes/4/components/0/_characterData/2/Skins/1/ref: "
+                              "VampireSkinLoader on node 'Body', field Skins" +
+                                  noNode));
+    for (int i = 0; i < 4; ++i) {
+        GameplayEvents::SendUpgradeAction();
+    }
+    EXPECT_EQ(Reads(), "0.00 LV 2  Skin1")
+        << "no portrait to show; level 2's skin entry went, so the one below";
+    EXPECT_EQ(Saved(VampireSkinLoader::VAMPIRE_SKIN_ID), "2");
+    ASSERT_EQ(Find<VampireSkinLoader>("Body").Skins().size(), 3u) << "the other entries stay";
+    EXPECT_EQ(Find<VampireSkinLoader>("Body").Skins()[1].Skins.size(), 1u);
+}
+
 TEST_F(CharacterLevelTest, BrokenSavedLevelsAndFillsAreNamedRepairedAndWrittenBack) {
     struct Case {
         const char* key;

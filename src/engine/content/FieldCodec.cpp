@@ -233,7 +233,7 @@ const ReferenceTarget* ReadReferenceTarget(const nlohmann::json& value, bool toC
     }
     auto found = context.Targets()->find(id);
     if (found == context.Targets()->end()) {
-        context.Fail("expected the id of a node in this file, got \"" + id + "\"");
+        context.FailUnknownValue("expected the id of a node in this file, got \"" + id + "\"");
         return nullptr;
     }
     return &found->second;

@@ -438,9 +438,10 @@ struct FieldCodec<Ref<T>> {
         } else {
             Component* found = FindReferencedComponent(*target, componentType, &Accepts);
             if (!found) {
-                return context.Fail("expected node \"" + value.at("ref").get<std::string>() + "\" to hold " +
-                                    (componentType.empty() ? "a component" : "a " + componentType) +
-                                    " usable as " + ReadableName(typeid(T)));
+                return context.FailUnknownValue(
+                    "expected node \"" + value.at("ref").get<std::string>() + "\" to hold " +
+                    (componentType.empty() ? "a component" : "a " + componentType) + " usable as " +
+                    ReadableName(typeid(T)));
             }
             out = dynamic_cast<T*>(found);
         }

@@ -67,10 +67,10 @@ public:
     // ---- Outcome -------------------------------------------------------------------
     bool Fail(std::string message);  // keeps the first failure; returns false
     // Fails for a value of the right kind that names nothing usable: an enumeration name or number no
-    // value has, a template with no file, a data asset that is missing or broken, a call's target that
-    // is not there. A file written for a newer or older game, a typing slip or one broken file
-    // elsewhere. Where the reader named a subject, the field holding it may be let go instead
-    // (`ForgiveUnknownValue`).
+    // value has, a template with no file, a data asset that is missing or broken, a reference to a node
+    // or component the file does not have, a call's target that is not there. A file written for a
+    // newer or older game, a typing slip or one broken file elsewhere. Where the reader named a
+    // subject, the field holding it may be let go instead (`ForgiveUnknownValue`).
     bool FailUnknownValue(std::string message);
     bool Expect(std::string_view expected,
                 const nlohmann::json& got);     // Fail("expected X, got <kind of got>")

@@ -78,18 +78,8 @@ const std::vector<BadFile>& BadFiles() {
         {"ErrorInAChild", Loader::Scene,
          Scene(R"({"children": [{"name": "ok"}, {"components": [{"type": "Counter", "count": false}]}]})"),
          "/nodes/0/children/1/components/0/count", "expected an integer, got a boolean"},
-        {"ReferenceToMissingId", Loader::Scene,
-         SecondNodeComponent("Holder", R"("_target": {"ref": "ghost"})"), "/nodes/1/components/0/_target/ref",
-         R"(expected the id of a node in this file, got "ghost")"},
         {"ReferenceNotAnObject", Loader::Scene, SecondNodeComponent("Holder", R"("_target": "a")"),
          "/nodes/1/components/0/_target", R"(expected a reference {"ref": "<node id>"}, got a string)"},
-        {"ReferenceToNodeWithoutThatComponent", Loader::Scene,
-         SecondNodeComponent("Holder", R"("_counter": {"ref": "a"})"), "/nodes/1/components/0/_counter",
-         R"(expected node "a" to hold a component usable as content_test::Counter)"},
-        {"ReferenceNamingAnotherType", Loader::Scene,
-         SecondNodeComponent("Holder", R"("_counter": {"ref": "a", "component": "Doubler"})"),
-         "/nodes/1/components/0/_counter",
-         R"(expected node "a" to hold a Doubler usable as content_test::Counter)"},
         {"DuplicateId", Loader::Scene, Scene(R"({"id": "a"}, {"id": "a"})"), "/nodes/1/id",
          R"(expected an id used by no other node of this file, got "a" again)"},
         {"LayerOutOfRange", Loader::Scene, Scene(R"({"layer": 32})"), "/nodes/0/layer",
@@ -98,6 +88,8 @@ const std::vector<BadFile>& BadFiles() {
          R"(expected a rotation as [x, y, z, w] or {"euler": [x, y, z]} in degrees, got an array)"},
         {"BadVectorElement", Loader::Scene, Scene(R"({"position": [0, "up", 0]})"), "/nodes/0/position/1",
          "expected a number, got a string"},
+        {"ReferenceIdNotAString", Loader::Scene, SecondNodeComponent("Holder", R"("_target": {"ref": 3})"),
+         "/nodes/1/components/0/_target", R"(expected a reference {"ref": "<node id>"}, got an object)"},
         {"TemplateRefNotAnObject", Loader::Scene, SecondNodeComponent("Holder", R"("_spawn": "Prefab")"),
          "/nodes/1/components/0/_spawn", R"(expected a template reference {"template": "<resource path>"})"},
         {"AssetRefWithANumber", Loader::Scene, SecondNodeComponent("Holder", R"("_settings": {"asset": 3})"),
@@ -188,6 +180,14 @@ TEST(ContentErrors, AFieldNamingNothingUsableIsAnErrorAndTheRestLoads) {
              ": expected a file, there is none"},
         {"Holder", "_settings", R"({"asset": "Data/Broken"})", "/asset",
          "expected a loadable asset, but " + broken + ": /fields/speed: expected a number, got a string"},
+        {"Holder", "_counter", R"({"ref": "ghost"})", "/ref",
+         R"(expected the id of a node in this file, got "ghost")"},
+        {"Holder", "_counter", R"({"ref": "b"})", "",
+         R"(expected node "b" to hold a component usable as content_test::Counter)"},
+        {"Holder", "_counter", R"({"ref": "b", "component": "Doubler"})", "",
+         R"(expected node "b" to hold a Doubler usable as content_test::Counter)"},
+        {"Holder", "_others", R"([{"ref": "b"}, {"ref": "ghost"}])", "/1/ref",
+         R"(expected the id of a node in this file, got "ghost")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -221,6 +221,8 @@ TEST(ContentErrors, AFieldNamingNothingUsableIsAnErrorAndTheRestLoads) {
             if (const Holder* holder = b->GetComponent<Holder>()) {
                 EXPECT_FALSE(holder->spawn);
                 EXPECT_FALSE(holder->settings);
+                EXPECT_FALSE(holder->counter);
+                EXPECT_TRUE(holder->others.empty()) << "a bad element takes its whole list";
                 EXPECT_EQ(holder->target.Get(), b) << "the fields after it are read";
             }
             EXPECT_EQ(b->GetComponent<Doubler>()->base, 4) << "and the components after it";

@@ -91,10 +91,15 @@ TEST_F(PlacedTemplates, TheSceneWiresOnePlacementToAnotherByPlacementId) {
 }
 
 TEST_F(PlacedTemplates, AnIdOfAPlacementIsNotReachableWithoutThePlacementsId) {
-    const std::string error = LoadFarm(R"({"template": "Areas/Pen", "id": "east"},
-        {"name": "Farmer", "components": [{"type": "Holder", "_target": {"ref": "gate"}}]})");
-    EXPECT_THAT(error, HasSubstr("/nodes/1/components/0/_target"));
-    EXPECT_EQ(world.GetScene().RootCount(), 0u);
+    QuietLog log;
+    ASSERT_EQ(LoadFarm(R"({"template": "Areas/Pen", "id": "east"},
+        {"name": "Farmer", "components": [{"type": "Holder", "_target": {"ref": "gate"}}]})"),
+              "");
+    EXPECT_TRUE(log.capture.Contains(LogLevel::Error, farmFile +
+                                                          ": /nodes/1/components/0/_target/ref: Holder on "
+                                                          "node 'Farmer', field _target: expected the id of "
+                                                          "a node in this file, got \"gate\""));
+    EXPECT_EQ(world.GetScene().Find("Farmer")->GetComponent<Holder>()->target.Get(), nullptr);
 }
 
 // A template may place others, and its placements' ids are named through it in turn.
