@@ -218,21 +218,27 @@ void ContactTracker::DeliverEnter(const Contact& contact) {
     }
 }
 
-std::vector<ContactTracker::Contact> ContactTracker::TakeContactsOf(const Collider& collider) {
-    std::vector<Contact> taken;
+void ContactTracker::TakeContactsOf(const Collider& collider, std::vector<Contact>* taken) {
     std::erase_if(_touching, [&](const Contact& contact) {
         const bool involved = contact.a == &collider || contact.b == &collider;
-        if (involved) {
-            taken.push_back(contact);
+        if (involved && taken) {
+            taken->push_back(contact);
         }
         return involved;
     });
-    return taken;
 }
 
 void ContactTracker::Stopped(const Collider& collider) {
-    // Taken out first: a handler that switches off another collider changes `_touching` again.
-    for (const Contact& contact : TakeContactsOf(collider)) {
+    // Taken out first: a handler that switches off another collider changes `_touching` again, and
+    // stops that one inside this call, on the next of the kept lists.
+    const std::size_t level = _stopping++;
+    if (_taken.size() == level) {
+        _taken.emplace_back();
+    }
+    _taken[level].clear();
+    TakeContactsOf(collider, &_taken[level]);
+    for (std::size_t i = 0; i < _taken[level].size(); ++i) {
+        const Contact contact = _taken[level][i];
         const bool leavingIsA = contact.a == &collider;
         Collider& stays = leavingIsA ? *contact.b : *contact.a;
         Collider& leaves = leavingIsA ? *contact.a : *contact.b;
@@ -245,10 +251,11 @@ void ContactTracker::Stopped(const Collider& collider) {
             DeliverCollision(SideOf(contact, ContactPhase::Exit, !leavingIsA), Need::LiveListener);
         }
     }
+    --_stopping;
 }
 
 void ContactTracker::Forget(const Collider& collider) {
-    TakeContactsOf(collider);
+    TakeContactsOf(collider, nullptr);
 }
 
 bool ContactTracker::IsTouching(const Collider& a, const Collider& b) const {

@@ -69,12 +69,17 @@ private:
     const std::vector<LogicComponent*>& Listeners(Collider& collider);
     void DeliverTrigger(ContactPhase phase, Collider& self, Collider& other, Need need);
     void DeliverCollision(const Collision& collision, Need need);
-    std::vector<Contact> TakeContactsOf(const Collider& collider);
+    // Takes the collider's contacts out of `_touching`, appending them to `taken` when given.
+    void TakeContactsOf(const Collider& collider, std::vector<Contact>* taken);
 
     std::vector<Contact> _touching;  // after the last step, sorted by (idA, idB)
     std::vector<Contact> _current;   // being gathered
     std::vector<Contact> _previous;  // spare storage for the comparison
     std::vector<Event> _events;
+    // The contacts of each collider being stopped, one list per nesting of `Stopped`, kept so that a
+    // collider leaving the simulation allocates nothing once the lists have grown.
+    std::vector<std::vector<Contact>> _taken;
+    std::size_t _stopping = 0;
     std::uint64_t _generation = 0;
 };
 
