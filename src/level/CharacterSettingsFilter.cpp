@@ -2,10 +2,10 @@
 
 std::vector<const CharacterSettings*> CharacterSettingsFilter::Filter(
     const std::vector<const CharacterSettings*>& objects,
-    const ISpecification<CharacterSettings>& specification) const {
+    const ISpecification<CharacterSettings>& rule) const {
     std::vector<const CharacterSettings*> kept;
     for (const CharacterSettings* settings : objects) {
-        if (settings && specification.IsClassified(*settings)) {
+        if (settings && rule.IsClassified(*settings)) {
             kept.push_back(settings);
         }
     }

@@ -10,5 +10,5 @@ class CharacterSettingsFilter : public IFilter<CharacterSettings> {
 public:
     std::vector<const CharacterSettings*> Filter(
         const std::vector<const CharacterSettings*>& objects,
-        const ISpecification<CharacterSettings>& specification) const override;
+        const ISpecification<CharacterSettings>& rule) const override;
 };

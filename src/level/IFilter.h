@@ -4,11 +4,11 @@
 
 #include "level/ISpecification.h"
 
-// Picks the items a specification holds for, keeping their order.
+// Picks the items a rule holds for, keeping their order.
 template <class T>
 class IFilter {
 public:
     virtual ~IFilter() = default;
     virtual std::vector<const T*> Filter(const std::vector<const T*>& objects,
-                                         const ISpecification<T>& specification) const = 0;
+                                         const ISpecification<T>& rule) const = 0;
 };
