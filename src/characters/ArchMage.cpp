@@ -8,20 +8,6 @@ void ArchMage::SetUpCharacter() {
         orb->InitPool(GetNode());
     }
     SetAnimatorSpeed(1.f);
-    _stateMachine.RegisterState(
-        NPCState::IDLE, [this] { OnIdleEnter(); }, [this] { OnIdleUpdate(); }, nullptr, nullptr);
-    _stateMachine.RegisterState(
-        NPCState::CHASE, [this] { OnChaseEnter(); }, [this] { OnChaseUpdate(); }, nullptr, nullptr);
-    _stateMachine.RegisterState(
-        NPCState::ATTACK, [this] { OnAttackEnter(); }, [this] { OnAttackUpdate(); }, nullptr, nullptr);
-    _stateMachine.RegisterState(
-        NPCState::DIE, [this] { OnDieEnter(); }, [this] { OnDieUpdate(); }, nullptr, nullptr);
-    _stateMachine.SetState(NPCState::IDLE);
-}
-
-const char* ArchMage::StateName(std::int32_t state) const {
-    static constexpr const char* kNames[] = {"IDLE", "CHASE", "ATTACK", "DIE"};
-    return state >= 0 && state < static_cast<std::int32_t>(NPCState::SIZE) ? kNames[state] : "";
 }
 
 // Before its first animation has been seen running ("") the mage does not start to run.
@@ -40,32 +26,10 @@ void ArchMage::PlayWalkingAnimation(float speed) {
     }
 }
 
-void ArchMage::OnIdleEnter() {
-    SetAnimatorSpeed(1.f);
-    EaseChassis();
-    StopAttackLoop();
-}
-
-void ArchMage::OnIdleUpdate() {
-    FindEnemyTarget();
-    if (CurrentTarget()) {
-        _stateMachine.SetState(NPCState::CHASE);
-    }
-}
-
 void ArchMage::OnChaseEnter() {
-    SetAnimatorSpeed(1.f);
-    EaseChassis();
+    HumanEnemy::OnChaseEnter();
     StopAttackLoop();
     PlayRunUnlessStarting();
-}
-
-void ArchMage::OnChaseUpdate() {
-    FindEnemyTarget();
-    ChaseTarget();
-    if (IsEnemyInRange()) {
-        _stateMachine.SetState(NPCState::ATTACK);
-    }
 }
 
 void ArchMage::OnAttackEnter() {
@@ -78,11 +42,7 @@ void ArchMage::OnAttackEnter() {
 void ArchMage::OnAttackUpdate() {
     PlayUnlessCurrent(ANIM_MAGIC_ATTACK);
     FindEnemyTarget();
-    if (IsEnemyInRange()) {
-        TurnToTarget();
-    } else {
-        _stateMachine.SetState(NPCState::CHASE);
-    }
+    FaceTargetOrChase();
 }
 
 void ArchMage::AttackWithOrb() {
@@ -94,21 +54,6 @@ void ArchMage::AttackWithOrb() {
 std::int32_t ArchMage::BonusDamage() const {
     const CharacterSettings* settings = Settings();
     return settings ? static_cast<std::int32_t>(settings->BaseDamage) : 0;
-}
-
-void ArchMage::Kill() {
-    if (!IsAlive()) {
-        return;
-    }
-    HumanEnemy::Kill();
-    StopAttackLoop();
-    _stateMachine.SetState(NPCState::DIE);
-    SetSkinToWhite(0);
-    DisableComponents();
-}
-
-void ArchMage::RegisterAttacker(CharacterBehaviour& characterBehaviour) {
-    AdoptAttacker(characterBehaviour);
 }
 
 void ArchMage::Describe(engine::TypeInfo<ArchMage>& t) {

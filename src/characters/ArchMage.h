@@ -24,25 +24,20 @@ public:
     ArchMage() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 
     std::int32_t BonusDamage() const override;  // its base damage, truncated
-    void Kill() override;
-    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
-    void AttackWithOrb();  // the attack loop's hit: one shot
+    void AttackWithOrb();                       // the attack loop's hit: one shot
     ::Orb* Orb() const { return _orb.Get(); }
 
     static void Describe(engine::TypeInfo<ArchMage>& t);
 
 protected:
     void SetUpCharacter() override;
-    const char* StateName(std::int32_t state) const override;
     void PlayWalkingAnimation(float speed) override;
+    bool PacesAnimations() const override { return true; }
+    void OnChaseEnter() override;   // also stops its attack loops and starts running
+    void OnAttackEnter() override;  // stops everything it runs, then one loop firing the orb
+    void OnAttackUpdate() override;
 
 private:
-    void OnIdleEnter();
-    void OnIdleUpdate();
-    void OnChaseEnter();
-    void OnChaseUpdate();
-    void OnAttackEnter();
-    void OnAttackUpdate();
     void PlayRunUnlessStarting();
 
     engine::Ref<::Orb> _orb;

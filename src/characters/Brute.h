@@ -25,30 +25,25 @@ public:
     static constexpr const char* ANIM_BRUTEATTACK2 = "bruteattack2";
     static constexpr const char* ANIM_DEATH2 = "DEATH2";
     static constexpr float kDefaultWaitTime = 0.3f;  // s
-    static constexpr float kWaitCrossFade = 5.f;     // lengths of the state it fades from
 
     Brute() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 
-    void Kill() override;
+    // A hit from afar does not make it turn on the shooter.
+    void RegisterAttacker(CharacterBehaviour& /*characterBehaviour*/) override {}
     void SetToWaitState();  // one hit if the strike still plays
 
     static void Describe(engine::TypeInfo<Brute>& t);
 
 protected:
     void SetUpCharacter() override;
-    const char* StateName(std::int32_t state) const override;
     float RunThreshold() const override { return 0.1f; }
+    int DeadSkinIndex() const override { return 1; }
+    bool PacesAnimations() const override { return true; }
+    void OnAttackUpdate() override;  // also looks for an enemy once its target is gone
+    void OnWaitEnter() override;
+    void OnWaitUpdate() override;
 
 private:
-    void OnIdleEnter();
-    void OnIdleUpdate();
-    void OnChaseEnter();
-    void OnChaseUpdate();
-    void OnAttackEnter();
-    void OnAttackUpdate();
-    void OnWaitEnter();
-    void OnWaitUpdate();
-
     float _timer = 0.f;  // s waited
     float _waitTime = kDefaultWaitTime;
 };

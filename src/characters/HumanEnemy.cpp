@@ -18,6 +18,28 @@ void HumanEnemy::SetUpCharacter() {
     }
     _originalPosition = GetNode().Position();
     _originalPos = _originalPosition;
+    RegisterStates();
+    _stateMachine.SetState(kIdleState);
+}
+
+void HumanEnemy::RegisterStates() {
+    _stateMachine.RegisterState(
+        kIdleState, [this] { OnIdleEnter(); }, [this] { OnIdleUpdate(); }, nullptr, nullptr);
+    _stateMachine.RegisterState(
+        kChaseState, [this] { OnChaseEnter(); }, [this] { OnChaseUpdate(); }, nullptr, nullptr);
+    _stateMachine.RegisterState(
+        kAttackState, [this] { OnAttackEnter(); }, [this] { OnAttackUpdate(); }, nullptr, nullptr);
+    _stateMachine.RegisterState(
+        kDieState, [this] { OnDieEnter(); }, [this] { OnDieUpdate(); }, nullptr, nullptr);
+    if (_stateCount > kWaitState) {
+        _stateMachine.RegisterState(
+            kWaitState, [this] { OnWaitEnter(); }, [this] { OnWaitUpdate(); }, nullptr, nullptr);
+    }
+}
+
+const char* HumanEnemy::StateName(std::int32_t state) const {
+    static constexpr const char* kNames[] = {"IDLE", "CHASE", "ATTACK", "DIE", "WAIT"};
+    return state >= 0 && state < _stateCount && state <= kWaitState ? kNames[state] : "";
 }
 
 void HumanEnemy::FixedUpdate() {
@@ -44,6 +66,75 @@ void HumanEnemy::FixedUpdate() {
 
 void HumanEnemy::PlayWalkingAnimation(float speed) {
     PlayUnlessCurrent(speed > RunThreshold() ? "RUN" : "IDLE");
+}
+
+// ---- The states ----------------------------------------------------------------------
+
+void HumanEnemy::OnIdleEnter() {
+    EaseChassis();
+    StopAttackLoop();
+    if (PacesAnimations()) {
+        SetAnimatorSpeed(1.f);
+    }
+}
+
+void HumanEnemy::OnIdleUpdate() {
+    FindEnemyTarget();
+    if (CurrentTarget()) {
+        _stateMachine.SetState(kChaseState);
+    }
+}
+
+void HumanEnemy::OnChaseEnter() {
+    EaseChassis();
+    if (PacesAnimations()) {
+        SetAnimatorSpeed(1.f);
+    }
+}
+
+void HumanEnemy::OnChaseUpdate() {
+    FindEnemyTarget();
+    ChaseTarget();
+    if (IsEnemyInRange()) {
+        _stateMachine.SetState(kAttackState);
+    }
+}
+
+void HumanEnemy::OnAttackEnter() {
+    StartAnotherAttackLoop();
+    Stop();
+    if (PacesAnimations()) {
+        SetAnimatorSpeed(Settings()->AttackAnimationSpeed);
+    }
+}
+
+void HumanEnemy::FaceTargetOrChase() {
+    if (IsEnemyInRange()) {
+        TurnToTarget();
+    } else {
+        _stateMachine.SetState(kChaseState);
+    }
+}
+
+void HumanEnemy::DropTargetOutOfSight() {
+    if (IsOutOfSight()) {
+        SetCurrentTarget(nullptr);
+        _stateMachine.SetState(kIdleState);
+    }
+}
+
+void HumanEnemy::EnterWait(const std::string& idleAnimation, bool checkIsPlayingFirst) {
+    Stop();
+    StopAttackLoop();
+    Play(idleAnimation, checkIsPlayingFirst, kWaitCrossFade);
+}
+
+void HumanEnemy::WaitThenAttack(float& timer, float waitTime) {
+    timer += engine::Time::DeltaTime();
+    if (timer > waitTime) {
+        timer = 0.f;
+        _stateMachine.SetState(kAttackState);
+    }
 }
 
 // ---- Body ----------------------------------------------------------------------------
@@ -118,10 +209,20 @@ std::string HumanEnemy::CurrentAnimation() const {
 
 // ---- Fighting and dying --------------------------------------------------------------
 
-void HumanEnemy::AdoptAttacker(CharacterBehaviour& attacker) {
+void HumanEnemy::RegisterAttacker(CharacterBehaviour& characterBehaviour) {
     if (!CurrentTarget()) {
-        SetCurrentTarget(&attacker);
+        SetCurrentTarget(&characterBehaviour);
     }
+}
+
+void HumanEnemy::Kill() {
+    if (!IsAlive()) {
+        return;
+    }
+    CharacterBehaviour::Kill();
+    SetSkinToWhite(DeadSkinIndex());
+    _stateMachine.SetState(kDieState);
+    DisableComponents();
 }
 
 void HumanEnemy::OnDieEnter() {

@@ -18,16 +18,26 @@ class Node;
 }  // namespace engine
 
 // What the five kinds of human enemy share: idle until an enemy is seen, chase it with the navigation
-// agent, attack it in range, die. Each kind registers its own states and decides what its attack is;
-// this holds their body (the chassis that turns towards the target and eases back when the state
-// changes), their animations and the physics step that drives the machine.
+// agent, attack it in range, die. This registers their states and holds what most kinds do in each;
+// a kind overrides the handlers its own behaviour differs in and decides what its strike is. It also
+// holds their body (the chassis that turns towards the target and eases back when the state changes),
+// their animations and the physics step that drives the machine.
 //
 // Every kind numbers its states alike: IDLE 0, CHASE 1, ATTACK 2, DIE 3 (and WAIT 4 where it has one).
 class HumanEnemy : public CharacterBehaviour {
 public:
     static constexpr std::int32_t kIdleState = 0;
+    static constexpr std::int32_t kChaseState = 1;
     static constexpr std::int32_t kAttackState = 2;
+    static constexpr std::int32_t kDieState = 3;
+    static constexpr std::int32_t kWaitState = 4;
     static constexpr const char* kDeathAnimation = "DEATH1";
+    static constexpr float kWaitCrossFade = 5.f;  // lengths of the state WAIT fades from
+
+    // Once: the shared death, the skin whitened, DIE, and its colliders and agent off.
+    void Kill() override;
+    // The attacker becomes the target of an enemy that has none.
+    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
 
     bool IsDead() const { return _dead; }
     const std::string& State() const { return _state; }  // the running state's name, for display
@@ -43,13 +53,27 @@ public:
     static void Describe(engine::TypeInfo<HumanEnemy>& t);
 
 protected:
-    explicit HumanEnemy(int nStates) : _stateMachine(nStates, false) {}
+    explicit HumanEnemy(int nStates) : _stateMachine(nStates, false), _stateCount(nStates) {}
 
-    // The shared set-up, then the agent's speed, the chassis' rotation and where the enemy stands.
+    // The shared set-up, then the agent's speed, the chassis' rotation, where the enemy stands, every
+    // state registered and IDLE requested.
     void SetUpCharacter() override;
-    virtual const char* StateName(std::int32_t state) const = 0;
+    const char* StateName(std::int32_t state) const;
     virtual void PlayWalkingAnimation(float speed);      // "RUN" above RunThreshold(), else "IDLE"
     virtual float RunThreshold() const { return 0.5f; }  // m/s
+    virtual int DeadSkinIndex() const { return 0; }      // the material whitened at death
+    // Whether its animator runs at 1 outside ATTACK and at its attack animation speed inside it.
+    virtual bool PacesAnimations() const { return false; }
+
+    // ---- The states: what most kinds do ------------------------------------------------
+    virtual void OnIdleEnter();    // the chassis eased, every attack loop stopped, paced
+    virtual void OnIdleUpdate();   // looks for an enemy; with one, CHASE
+    virtual void OnChaseEnter();   // the chassis eased, paced
+    virtual void OnChaseUpdate();  // looks for an enemy and runs to the target; in range, ATTACK
+    virtual void OnAttackEnter();  // one more attack loop, stands still, paced
+    virtual void OnAttackUpdate() = 0;
+    virtual void OnWaitEnter() {}
+    virtual void OnWaitUpdate() {}
 
     // ---- Pieces the states are made of -------------------------------------------------
     void TurnToTarget();  // the chassis by at most RotateSpeed radians a second, kept upright
@@ -60,8 +84,12 @@ protected:
     void PlayUnlessCurrent(const std::string& name, AnimatorHelper::Callback onFinished = {});
     void Play(const std::string& name, bool checkIsPlayingFirst, float crossFade);
     std::string CurrentAnimation() const;
-    void AdoptAttacker(CharacterBehaviour& attacker);  // as the target, when it has none
-    void RaiseAttacked() { OnAttacked.Raise(); }       // the end of a strike animation
+    void RaiseAttacked() { OnAttacked.Raise(); }  // the end of a strike animation
+    void FaceTargetOrChase();                     // in range it turns to the target, else CHASE
+    void DropTargetOutOfSight();                  // beyond the chase range: no target, IDLE
+    // WAIT: stands still, its attack loops stopped, fading into the idle animation.
+    void EnterWait(const std::string& idleAnimation, bool checkIsPlayingFirst);
+    void WaitThenAttack(float& timer, float waitTime);  // ATTACK once `timer` passes `waitTime`
 
     void OnDieEnter();
     void OnDieUpdate();
@@ -70,6 +98,9 @@ protected:
 
 private:
     bool AgentOn() const;
+    void RegisterStates();
+
+    int _stateCount;
 
     engine::Ref<engine::Node> _chassis;
     engine::Ref<AnimatorHelper> _animatorHelper;

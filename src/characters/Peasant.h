@@ -27,14 +27,11 @@ public:
     static constexpr const char* ANIM_RUN = "RUN";
     static constexpr const char* ANIM_IDLE = "IDLE";
     static constexpr float kDefaultWaitTime = 1.f;  // s
-    static constexpr float kWaitCrossFade = 5.f;    // lengths of the state it fades from
 
     Peasant() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 
     void TakeDamage(int damage) override;  // then pushed back
-    void Kill() override;
-    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
-    void SetToWaitState();  // the end of a strike: one hit if the strike still plays
+    void SetToWaitState();                 // the end of a strike: one hit if the strike still plays
 
     // ---- IKnockBackActor -----------------------------------------------------------
     engine::NavMeshAgent* NavmeshAgent() override { return nullptr; }
@@ -46,18 +43,13 @@ public:
 
 protected:
     void SetUpCharacter() override;
-    const char* StateName(std::int32_t state) const override;
+    bool PacesAnimations() const override { return true; }
+    void OnChaseUpdate() override;  // also turns to the target before it runs
+    void OnAttackUpdate() override;
+    void OnWaitEnter() override;
+    void OnWaitUpdate() override;
 
 private:
-    void OnIdleEnter();
-    void OnIdleUpdate();
-    void OnChaseEnter();
-    void OnChaseUpdate();
-    void OnAttackEnter();
-    void OnAttackUpdate();
-    void OnWaitEnter();
-    void OnWaitUpdate();
-
     engine::Event<> _onKnockBackAction;
     float _timer = 0.f;  // s waited
     float _waitTime = kDefaultWaitTime;

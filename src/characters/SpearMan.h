@@ -23,22 +23,11 @@ public:
 
     SpearMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 
-    void Kill() override;
-    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
-
     static void Describe(engine::TypeInfo<SpearMan>& t);
 
 protected:
-    void SetUpCharacter() override;
-    const char* StateName(std::int32_t state) const override;
-
-private:
-    void OnIdleEnter();
-    void OnIdleUpdate();
-    void OnChaseEnter();
-    void OnChaseUpdate();
-    void OnAttackEnter();
-    void OnAttackUpdate();
+    void OnChaseUpdate() override;
+    void OnAttackUpdate() override;
 };
 
 inline void Describe(engine::EnumInfo<SpearMan::NPCState>& e) {

@@ -22,30 +22,22 @@ public:
     static constexpr const char* ANIM_RUN = "RUN";
     static constexpr const char* ANIM_IDLE = "IDLE";
     static constexpr float kDefaultWaitTime = 1.f;  // s
-    static constexpr float kWaitCrossFade = 5.f;    // lengths of the state it fades from
 
     SwordsMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 
-    void Kill() override;
-    void RegisterAttacker(CharacterBehaviour& characterBehaviour) override;
     void SetToWaitState();  // the end of a strike: one hit and WAIT, if the strike still plays
 
     static void Describe(engine::TypeInfo<SwordsMan>& t);
 
 protected:
     void SetUpCharacter() override;
-    const char* StateName(std::int32_t state) const override;
+    void OnChaseUpdate() override;
+    void OnAttackEnter() override {}  // no attack loop
+    void OnAttackUpdate() override;
+    void OnWaitEnter() override;
+    void OnWaitUpdate() override;
 
 private:
-    void OnIdleEnter();
-    void OnIdleUpdate();
-    void OnChaseEnter();
-    void OnChaseUpdate();
-    void OnAttackUpdate();
-    void OnWaitEnter();
-    void OnWaitUpdate();
-    bool DropTargetOutOfSight();
-
     float _timer = 0.f;  // s waited
     float _waitTime = kDefaultWaitTime;
 };
