@@ -7,7 +7,6 @@
 #include "framework/save/UpgradeableTriggerEntitySaver.h"
 #include "framework/services/BuildNumberContainer.h"
 #include "framework/services/GameInitializer.h"
-#include "framework/services/GameSceneInstaller.h"
 #include "framework/services/LoadScene.h"
 #include "framework/services/MainSceneInstaller.h"
 #include "framework/services/OnlyOneInstanceOfThisGameobject.h"
@@ -28,7 +27,6 @@ void RegisterFrameworkTypes() {
     engine::RegisterComponentType<Bootstrap::SceneActivationGate>("SceneActivationGate");
     engine::RegisterComponentType<Bootstrap::GameInitializer>("GameInitializer");
     engine::RegisterComponentType<Bootstrap::MainSceneInstaller>("MainSceneInstaller");
-    engine::RegisterComponentType<Bootstrap::GameSceneInstaller>("GameSceneInstaller");
     engine::RegisterComponentType<LoadScene>("LoadScene");
     engine::RegisterAssetType<Utils::SaveSettings>("SaveSettings");
     engine::RegisterAssetType<Utils::BuildNumberContainer>("BuildNumberContainer");

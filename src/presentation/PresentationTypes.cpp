@@ -6,7 +6,6 @@
 #include "presentation/MoneyDisplayText.h"
 #include "presentation/ParticleDataBase.h"
 #include "presentation/ParticlePooler.h"
-#include "presentation/ParticlePoolerInstaller.h"
 #include "presentation/PlayerMoneyDisplay.h"
 #include "presentation/PriceTag.h"
 #include "presentation/ProgressView.h"
@@ -15,17 +14,14 @@
 #include "presentation/StartScreen.h"
 #include "presentation/UIManager.h"
 #include "presentation/UINavigationController.h"
-#include "presentation/UINavigationInstaller.h"
 #include "presentation/VFXManager.h"
 #include "presentation/WorldPositionTracker.h"
 
 void RegisterPresentationTypes() {
     engine::RegisterAssetType<ParticleDataBase>("ParticleDataBase");
     engine::RegisterComponentType<ParticlePooler>("ParticlePooler");
-    engine::RegisterComponentType<ParticlePoolerInstaller>("ParticlePoolerInstaller");
     engine::RegisterComponentType<VFXManager>("VFXManager");
     engine::RegisterComponentType<UINavigationController>("UINavigationController");
-    engine::RegisterComponentType<UINavigationInstaller>("UINavigationInstaller");
     engine::RegisterComponentType<UIManager>("UIManager");
     engine::RegisterComponentType<StartScreen>("StartScreen");
     engine::RegisterComponentType<ProgressView>("ProgressView");

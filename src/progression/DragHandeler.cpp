@@ -1,12 +1,13 @@
 #include "progression/DragHandeler.h"
 
+#include "core/GameManager.h"
 #include "core/GameplayEvents.h"
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/Slot.h"
 
-void DragHandeler::Construct() {
+void DragHandeler::Construct(GameManager&) {
     if (engine::Node* parent = GetNode().Parent()) {
         if (Slot* slot = parent->GetComponent<Slot>()) {
             _slot = slot;

@@ -10,6 +10,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "progression/OrbItemData.h"
 
+class GameManager;
 class Slot;
 
 // A draggable orb icon of the slots screen. Sitting in an active slot switches its orb on: it says so
@@ -23,8 +24,8 @@ public:
     // The icon a finger is dragging now, or none. A scene that is unloaded mid-drag lets it go.
     static inline engine::Ref<engine::Node> itemBeingDragged;
 
-    void Construct();
-    void AddOrbData();  // switches the orb on when the icon sits in an active slot
+    void Construct(GameManager& gameManager);  // announces the orb; the manager is not used by an icon
+    void AddOrbData();                         // switches the orb on when the icon sits in an active slot
 
     void SetCurrentSlot(Slot* slot) { _slot = slot; }
     void SetOrbData(engine::AssetRef<OrbItemData> data) { _orbData = std::move(data); }

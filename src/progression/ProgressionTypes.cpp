@@ -21,7 +21,6 @@
 #include "progression/Slot.h"
 #include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
-#include "progression/StatSystemInstaller.h"
 #include "progression/UIItem.h"
 #include "progression/UpgradeItem.h"
 #include "progression/UpgradeItemDataBase.h"
@@ -50,7 +49,6 @@ void RegisterProgressionTypes() {
     engine::RegisterComponentType<SkillItem>("SkillItem");
     engine::RegisterComponentType<Slot>("Slot");
     engine::RegisterComponentType<StatManager>("StatManager");
-    engine::RegisterComponentType<StatSystemInstaller>("StatSystemInstaller");
     engine::RegisterComponentType<UIItem>("UIItem");
     engine::RegisterComponentType<UpgradeItem>("UpgradeItem");
     engine::RegisterComponentType<UpgradeItemsManager>("UpgradeItemsManager");

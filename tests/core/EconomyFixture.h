@@ -15,6 +15,7 @@
 #include "core/IClearableZone.h"
 #include "core/IHapticImpact.h"
 #include "core/ISpendableStack.h"
+#include "engine/content/AssetRef.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/TypeRegistry.h"
@@ -24,6 +25,7 @@
 #include "framework/save/SaveFixture.h"
 #include "items/ItemsTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
 #include "unlockables/IPriceTag.h"
 #include "unlockables/LevelManager.h"
@@ -101,13 +103,21 @@ public:
     bool fails = false;
 };
 
-// Binds the scene's shared instances the way the composition root does.
+// Binds the stat system the way the composition root does; the game's own small installers bind
+// the managers.
 class SceneServices : public engine::di::SceneInstaller {
 public:
     void InstallBindings(engine::di::Container& container) override {
-        container.BindInstance(*GetNode().GetComponent<GameManager>());
-        container.BindInstance(*GetNode().GetComponent<LevelManager>());
+        container.BindInstance(*GetNode().GetComponent<StatManager>());
+        container.BindInstance(*_statDataBase);
     }
+
+    static void Describe(engine::TypeInfo<SceneServices>& t) {
+        t.Field("_statDataBase", &SceneServices::_statDataBase);
+    }
+
+private:
+    engine::AssetRef<StatDataBase> _statDataBase;
 };
 
 class SaveInstaller : public engine::di::Installer {
@@ -173,10 +183,9 @@ protected:
                  {manager,
                   {{"type", "StatManager"}},
                   {{"type", "LevelManager"}},
-                  {{"type", "StatSystemInstaller"},
-                   {"_statDataBase", {{"asset", "Stats/Test"}}},
-                   {"_statManager", {{"ref", "managers"}}}},
-                  {{"type", "Test.SceneServices"}}}}};
+                  {{"type", "GameInstaller"}, {"_gameManager", {{"ref", "managers"}}}},
+                  {{"type", "LevelManagerInstaller"}, {"_levelManager", {{"ref", "managers"}}}},
+                  {{"type", "Test.SceneServices"}, {"_statDataBase", {{"asset", "Stats/Test"}}}}}}};
     }
 
     // (Re)starts the game scene from the files of the data directory: `LoadGame` builds and injects it,

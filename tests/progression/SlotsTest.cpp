@@ -6,6 +6,7 @@
 
 #include "../engine/ui/UiFixture.h"
 #include "OrbsFixture.h"
+#include "core/GameManager.h"
 #include "core/GameplayEvents.h"
 #include "engine/content/AssetLoader.h"
 #include "engine/ui/CanvasGroup.h"
@@ -54,7 +55,7 @@ protected:
                       })};
         ui.world.Step();
         for (Node* icon : {defaultIcon, fireIcon}) {
-            icon->GetComponent<DragHandeler>()->Construct();  // what the scene's injection does
+            icon->GetComponent<DragHandeler>()->Construct(manager);  // what the scene's injection does
         }
     }
     ~SlotsScreen() override {
@@ -98,6 +99,7 @@ protected:
 
     content_test::TempAssets assets;
     UiFixture ui;
+    GameManager& manager = ui.world.CreateNode("Managers").AddComponent<GameManager>();
     SlotsChanged* changed = nullptr;
     Node* defaultIcon = nullptr;
     Node* fireIcon = nullptr;

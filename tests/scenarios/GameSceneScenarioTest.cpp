@@ -245,10 +245,10 @@ TEST_F(BadContent, AFaultInTheCatalogueAStatNameOrAnItemTypeIsNamedAtLoadAndTheS
     const Case cases[] = {
         {"Items/ItemDatabase",
          [](nlohmann::json& c) { c["fields"]["Items"][0]["staticPrefab"]["template"] = "Items/Bloood"; },
-         {"GameSceneInstaller on Managers: _itemDatabase", "staticPrefab/template", "Items/Bloood"}},
+         {"DependencyManager on Managers: _itemDataBase", "staticPrefab/template", "Items/Bloood"}},
         {"Items/ItemDatabase",
          [](nlohmann::json& c) { c["fields"]["Items"][0]["ItemType"] = "Bone"; },
-         {"GameSceneInstaller on Managers: _itemDatabase", "ItemType", "Bone"}},
+         {"DependencyManager on Managers: _itemDataBase", "ItemType", "Bone"}},
         {"Scenes/Game/Vampire",
          [](nlohmann::json& c) {
              Component(c, "TransportableStorage")["_capacityStatKey"] = "player_capacty";
