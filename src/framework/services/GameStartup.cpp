@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/AnalyticsTypes.h"
 #include "characters/CharactersTypes.h"
 #include "core/CoreTypes.h"
 #include "debug/DebugOptions.h"
@@ -36,6 +37,7 @@ void GameStartup::RegisterContentTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
+    RegisterAnalyticsTypes();
     RegisterCoreTypes();
     RegisterCharactersTypes();
     RegisterFrameworkTypes();
