@@ -26,6 +26,7 @@
 #include "player/PlayerTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "tutorial/TutorialTypes.h"
 #include "unlockables/UnlockablesTypes.h"
 
 namespace Ostravine::Lite::Bootstrap {
@@ -46,6 +47,7 @@ void GameStartup::RegisterContentTypes() {
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();
+    RegisterTutorialTypes();
     RegisterPresentationTypes();
     engine::RegisterUiTypes();
     engine::RegisterParticleTypes();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the tutorial folder's components for content.
+void RegisterTutorialTypes();
