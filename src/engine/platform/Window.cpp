@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/Log.h"
+#include "engine/platform/Gamepads.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
@@ -17,8 +19,13 @@ namespace engine {
 struct Window::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool controllers = false;  // SDL's controller support was started for this window
 
     ~Handles() {
+        if (controllers) {
+            Gamepads::CloseAll();
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
         if (context) {
             SDL_GL_DeleteContext(context);
         }
@@ -75,6 +82,16 @@ void ProvideRuntimeDirectory(const std::filesystem::path& fallback) {
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
+// Someone playing at a desktop may hold a controller; the game rumbles it. SDL then announces each
+// one through the event pump. A run without them still plays.
+bool StartControllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log(std::string("No game controllers: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
@@ -120,6 +137,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     if (!config.offscreen) {
         SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+        handles->controllers = StartControllers();
     }
     std::unique_ptr<Window> window(new Window(std::move(handles), config.offscreen));
     return window;
@@ -148,6 +166,8 @@ void Window::Handle(const SDL_Event& event) {
         _closeRequested = true;
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         RefreshSize();
+    } else {
+        Gamepads::Handle(event);
     }
 }
 

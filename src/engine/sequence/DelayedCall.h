@@ -36,6 +36,12 @@ Sequence CallAfter(float seconds, Call call) {
     call();
 }
 
+template <class Call>
+Sequence CallAfterRealtime(float seconds, Call call) {
+    co_await WaitRealtime(seconds);
+    call();
+}
+
 DelayedCall ScheduleCall(World& world, LogicComponent* owner, Sequence call);
 DelayedCall ScheduleOnRunningWorld(Sequence call);
 
@@ -62,6 +68,13 @@ requires std::invocable<Call&> DelayedCall Invoke(World& world, float seconds, C
 template <class Call>
 requires std::invocable<Call&> DelayedCall Invoke(float seconds, Call call) {
     return detail::ScheduleOnRunningWorld(detail::CallAfter(seconds, std::move(call)));
+}
+
+// Bound to no one, on the running world, after `seconds` of real (unscaled) time: for what follows
+// the wall clock, such as a device that is still busy while the game is paused.
+template <class Call>
+requires std::invocable<Call&> DelayedCall InvokeRealtime(float seconds, Call call) {
+    return detail::ScheduleOnRunningWorld(detail::CallAfterRealtime(seconds, std::move(call)));
 }
 
 }  // namespace engine

@@ -79,6 +79,13 @@ TEST_F(DelayedCallTest, WaitsOnScaledTime) {
     EXPECT_EQ(calls, (std::vector<long>{12}));
 }
 
+TEST_F(DelayedCallTest, RealtimeCallRunsWhileTheGameIsPaused) {
+    Time::SetTimeScale(0.f);
+    engine::InvokeRealtime(0.04f, Recorder());
+    world.Step(3);
+    EXPECT_EQ(calls, (std::vector<long>{2}));
+}
+
 TEST_F(DelayedCallTest, OnTheRunningWorldAndHandlesOutlivingIt) {
     DelayedCall call;
     {
