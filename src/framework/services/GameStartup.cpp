@@ -23,6 +23,7 @@
 #include "framework/services/GameInstaller.h"
 #include "items/ItemsTypes.h"
 #include "level/LevelTypes.h"
+#include "native/NativeTypes.h"
 #include "player/PlayerTypes.h"
 #include "presentation/PresentationTypes.h"
 #include "progression/ProgressionTypes.h"
@@ -44,6 +45,7 @@ void GameStartup::RegisterContentTypes() {
     RegisterFrameworkTypes();
     RegisterItemsTypes();
     RegisterLevelTypes();
+    RegisterNativeTypes();
     RegisterPlayerTypes();
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();

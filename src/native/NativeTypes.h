@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the native folder's components for content.
+void RegisterNativeTypes();
