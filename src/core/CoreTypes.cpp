@@ -1,5 +1,6 @@
 #include "core/CoreTypes.h"
 
+#include "core/CameraController.h"
 #include "core/DependencyManager.h"
 #include "core/GameInstaller.h"
 #include "core/GameManager.h"
@@ -8,6 +9,7 @@
 #include "engine/content/TypeRegistry.h"
 
 void RegisterCoreTypes() {
+    engine::RegisterComponentType<CameraController>("CameraController");
     engine::RegisterComponentType<DependencyManager>("DependencyManager");
     engine::RegisterComponentType<GameInstaller>("GameInstaller");
     engine::RegisterComponentType<GameManager>("GameManager");
