@@ -14,7 +14,7 @@ Pool::Pool(bool dynamicSize, engine::TemplateRef prefab, int initialSize, engine
             break;
         }
         copy->SetActive(false);
-        m_elements.emplace_back(copy);
+        Enqueue(*copy);
     }
 }
 
@@ -34,9 +34,13 @@ engine::Node* Pool::MakeCopy(bool worldPositionStays) {
 
 engine::Node* Pool::TakeElement(bool worldPositionStays) {
     // Idle elements can only vanish with their scene; skip any such rather than hand out nothing.
-    while (!m_elements.empty()) {
-        engine::Node* head = m_elements.front().Get();
-        m_elements.pop_front();
+    while (m_head < m_elements.size()) {
+        engine::Node* head = m_elements[m_head].Get();
+        m_elements[m_head++].Reset();
+        if (m_head == m_elements.size()) {
+            m_elements.clear();
+            m_head = 0;
+        }
         if (head && !head->IsDestroyQueued()) {
             return head;
         }
@@ -44,21 +48,30 @@ engine::Node* Pool::TakeElement(bool worldPositionStays) {
     return m_dynamicSize ? MakeCopy(worldPositionStays) : nullptr;
 }
 
+void Pool::Enqueue(engine::Node& element) {
+    if (m_elements.size() == m_elements.capacity() && m_head > 0) {
+        m_elements.erase(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+    m_elements.emplace_back(element);
+}
+
 void Pool::ReturnElement(engine::Node& element) {
-    const bool idle = std::any_of(m_elements.begin(), m_elements.end(),
+    const bool idle = std::any_of(m_elements.begin() + static_cast<std::ptrdiff_t>(m_head), m_elements.end(),
                                   [&](const engine::Ref<engine::Node>& e) { return e.Get() == &element; });
     if (!idle) {
         element.SetParent(m_defaultParent.Get(), true);
-        m_elements.emplace_back(element);
+        Enqueue(element);
     }
     element.SetActive(false);
 }
 
 void Pool::Clear() {
-    for (const engine::Ref<engine::Node>& element : m_elements) {
-        if (engine::Node* node = element.Get()) {
+    for (std::size_t i = m_head; i < m_elements.size(); ++i) {
+        if (engine::Node* node = m_elements[i].Get()) {
             node->GetWorld().Destroy(*node);
         }
     }
     m_elements.clear();
+    m_head = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Node.h"
@@ -10,6 +11,8 @@
 // Ready-made inactive copies of a template, handed out and taken back so that nothing is created or
 // destroyed while the game plays. Idle elements wait under the default parent, oldest-returned first.
 // The pool owns only its idle elements: one handed out belongs to its user until `ReturnElement`.
+// Once its queue has grown to the most elements ever idle at once, handing out and taking back
+// allocates nothing.
 class Pool {
 public:
     // Makes `initialSize` copies of `prefab` under `defaultParent`, each named like the template and
@@ -25,14 +28,18 @@ public:
     void ReturnElement(engine::Node& element);
     void Clear();  // destroys the idle elements; those handed out are not touched
 
-    std::size_t IdleCount() const { return m_elements.size(); }
+    std::size_t IdleCount() const { return m_elements.size() - m_head; }
     engine::Node* DefaultParent() const { return m_defaultParent.Get(); }
 
 private:
     engine::Node* TakeElement(bool worldPositionStays);
     engine::Node* MakeCopy(bool worldPositionStays);
+    void Enqueue(engine::Node& element);
 
-    std::deque<engine::Ref<engine::Node>> m_elements;
+    // The idle elements are m_elements[m_head..]; the taken ones before them are dropped when the room
+    // is needed, so the vector keeps its capacity instead of growing at the back for ever.
+    std::vector<engine::Ref<engine::Node>> m_elements;
+    std::size_t m_head = 0;
     engine::TemplateRef m_prefab;
     bool m_dynamicSize;
     engine::Ref<engine::Node> m_defaultParent;

@@ -1,3 +1,4 @@
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -142,6 +143,37 @@ TEST_F(EffectPool, PoolHandsOutReturnsAndClearsOnlyItsIdleElements) {
     fixed.ReturnElement(*out);
     EXPECT_EQ(fixed.IdleCount(), 1u);
     EXPECT_EQ(fixed.GetElement(), out);
+}
+
+// The idle queue reuses its room from the front: over many turns of mixed takes and returns (twice
+// some), elements still come out oldest-returned first, each once, and the idle count stays right.
+TEST_F(EffectPool, PoolKeepsItsReturnOrderAcrossManyTurns) {
+    Node& root = world.CreateNode("Root");
+    Pool pool(false, engine::TemplateRef("Effects/Hit"), 4, root);
+    std::vector<Node*> out;
+    while (Node* taken = pool.GetElement()) {
+        out.push_back(taken);
+    }
+    ASSERT_EQ(out.size(), 4u);
+    std::deque<Node*> expected;
+    for (int turn = 0; turn < 60; ++turn) {
+        const bool give = !out.empty() && (expected.empty() || turn % 3 != 0);
+        if (give) {
+            Node* back = out[static_cast<std::size_t>(turn) % out.size()];
+            std::erase(out, back);
+            pool.ReturnElement(*back);
+            if (turn % 4 == 0) {
+                pool.ReturnElement(*back);
+            }
+            expected.push_back(back);
+        } else {
+            Node* taken = pool.GetElement();
+            ASSERT_EQ(taken, expected.front()) << "turn " << turn;
+            expected.pop_front();
+            out.push_back(taken);
+        }
+        ASSERT_EQ(pool.IdleCount(), expected.size()) << "turn " << turn;
+    }
 }
 
 TEST_F(EffectPool, ABrokenTemplateMakesNoCopiesAndIsLogged) {
