@@ -37,6 +37,11 @@ public:
     void Add(const Contact& contact) { _current.push_back(contact); }
     void EndStep();  // compares with the last step and delivers every callback
 
+    // ---- A collider joining --------------------------------------------------------
+    // Learns who hears it now, so that its list has its room before the first touch, which comes in
+    // the middle of a step (a pooled round is made once and touches many times).
+    void Joined(Collider& collider) { (void)Listeners(collider); }
+
     // ---- A collider leaving --------------------------------------------------------
     void Stopped(const Collider& collider);  // exits to the other side of each of its contacts, now
     void Forget(const Collider& collider);   // drops its contacts without a word

@@ -350,6 +350,7 @@ void PhysicsWorld::Add(Collider& collider) {
     collider._slot = static_cast<int>(_colliders.size());
     _colliders.push_back(&collider);
     PlaceCollider(collider);
+    _contacts.Joined(collider);
 }
 
 void PhysicsWorld::PlaceCollider(Collider& collider) {
