@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
+#include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "framework/save/ISaveSystem.h"
@@ -13,6 +15,10 @@ using Ostravine::Lite::Utils::ISaveSystem;
 
 void DebugOptions::AddFrameworkLiteDependencies(ISaveSystem* saveSystem) {
     _saveSystem = saveSystem;
+}
+
+void DebugOptions::AddAnalyticsDependencies(Ostravine::Analytics::AnalyticsManager* analyticsManager) {
+    _analyticsManager = analyticsManager;
 }
 
 void DebugOptions::OnStartup() {
@@ -47,6 +53,36 @@ void DebugOptions::RemoveAllSavedData() {
     }
 }
 
+void DebugOptions::SendGameStartEvent() {
+    if (_analyticsManager) {
+        _analyticsManager->OnGameStarted("0");
+    }
+}
+
+void DebugOptions::SendGameCompletedEvent() {
+    if (_analyticsManager) {
+        _analyticsManager->OnGameCompleted(100.f, "0");
+    }
+}
+
+void DebugOptions::SendGameFailedEvent() {
+    if (_analyticsManager) {
+        _analyticsManager->OnGameFailed("0");
+    }
+}
+
+void DebugOptions::SendCustomEvent() {
+    if (_analyticsManager) {
+        _analyticsManager->OnCustomEvent("Analytics:TestEvent");
+    }
+}
+
+void DebugOptions::SendCustomEventWithValue() {
+    if (_analyticsManager) {
+        _analyticsManager->OnCustomEvent("Analytics:TestEvent:Value", 300.f);
+    }
+}
+
 void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
     out.push_back({kFrameworkCategory, 0, "VersionNumber", [this] { return VersionNumber(); }, {}});
     out.push_back(
@@ -56,6 +92,20 @@ void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
                            _current->RemoveAllSavedData();
                        }
                    }});
+    using Send = void (DebugOptions::*)();
+    const std::pair<const char*, Send> analyticsActions[] = {
+        {"SendGameStartEvent", &DebugOptions::SendGameStartEvent},
+        {"SendGameCompletedEvent", &DebugOptions::SendGameCompletedEvent},
+        {"SendGameFailedEvent", &DebugOptions::SendGameFailedEvent},
+        {"SendCustomEvent", &DebugOptions::SendCustomEvent},
+        {"SendCustomEventWithValue", &DebugOptions::SendCustomEventWithValue}};
+    for (const auto& [name, send] : analyticsActions) {
+        out.push_back({kAnalyticsCategory, 2, name, {}, [send] {
+                           if (_current) {
+                               (_current->*send)();
+                           }
+                       }});
+    }
 }
 
 void DebugOptions::OnPropertyChanged(const std::string& propertyName) {

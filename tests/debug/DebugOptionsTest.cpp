@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics/AnalyticsFakes.h"
+#include "analytics/AnalyticsManager.h"
+#include "analytics/AnalyticsSettings.h"
 #include "debug/DebugOptions.h"
 #include "engine/platform/Device.h"
 #include "framework/save/SaveFixture.h"
@@ -85,6 +88,67 @@ TEST_F(DebugWipe, WithNoStoreAnywhereItWarnsTwiceAndLeavesTheFileAlone) {
     EXPECT_EQ(warnings[1], "Save system not found");
     store.WaitForWriter();
     EXPECT_EQ(ReadFile("SaveData").value(), before);
+}
+
+// The buttons as a tester presses them: through the panel's own list.
+void Press(const std::string& name) {
+    for (const engine::DebugCategory& category : engine::DebugOptionRegistry::Instance().Categories()) {
+        for (const engine::DebugOption& option : category.options) {
+            if (option.name == name && option.IsAction()) {
+                option.action();
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no button " << name;
+}
+
+TEST(DebugOptionsAnalytics, TheFiveButtonsDoNothingWithoutAManagerThenSendTheirFixedEvents) {
+    using namespace analytics_test;
+    DebugOptions::OnStartup();
+    const std::vector<engine::DebugCategory> categories =
+        engine::DebugOptionRegistry::Instance().Categories();
+    const engine::DebugCategory* analytics = FindCategory(categories, DebugOptions::kAnalyticsCategory);
+    ASSERT_NE(analytics, nullptr);
+    std::vector<std::string> names;
+    for (const engine::DebugOption& option : analytics->options) {
+        EXPECT_EQ(option.sort, 2);
+        names.push_back(option.name);
+    }
+    const std::vector<std::string> buttons = {"SendGameStartEvent", "SendGameCompletedEvent",
+                                              "SendGameFailedEvent", "SendCustomEvent",
+                                              "SendCustomEventWithValue"};
+    EXPECT_EQ(names, buttons);
+
+    engine::LogCapture quiet;
+    engine::SetLogToStderr(false);
+    CallLog calls;
+    FakeGameAnalytics ga(calls);
+    FakeFacebook facebook(calls);
+    FakeTenjin tenjin(calls);
+    const AnalyticsSettings settings = AnalyticsSettings::Read(
+        {{"kind", "asset"},
+         {"fields",
+          {{"_gameAnalyticsAndroidGameKey", kGameKey}, {"_gameAnalyticsAndroidSecretKey", kSecretKey}}}},
+        "test");
+    AnalyticsManager manager(settings, ga, facebook, tenjin);
+    manager.Initialize(true, "tester");
+    calls.calls.clear();
+    for (const std::string& button : buttons) {
+        Press(button);
+    }
+    EXPECT_TRUE(calls.calls.empty()) << "no manager handed in yet";
+    EXPECT_EQ(AnalyticsManager::QueuedEventCount(), 0u);
+
+    DebugOptions::AddAnalyticsDependencies(&manager);
+    for (const std::string& button : buttons) {
+        Press(button);
+    }
+    DebugOptions::AddAnalyticsDependencies(nullptr);
+    engine::SetLogToStderr(true);
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"ga Start 0", "ga Complete 0 score 100", "ga Fail 0",
+                                                     "ga design Analytics:TestEvent",
+                                                     "ga design Analytics:TestEvent:Value value 300"}));
 }
 
 TEST(DebugOptionsNotification, ARaisedChangeReachesBothFormsWithItsName) {
