@@ -5,6 +5,8 @@
 #include <optional>
 #include <random>
 
+#include <sys/utsname.h>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -52,6 +54,17 @@ std::string StoreNewId(const std::filesystem::path& file) {
     return id;
 }
 
+// The first line of a firmware fact, or "unknown" when the machine does not tell.
+std::string ReadFact(const char* file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line.empty() ? "unknown" : line;
+}
+
 }  // namespace
 
 DataDirectory::Result Device::OpenDataDirectory(const std::filesystem::path& requested) {
@@ -83,6 +96,56 @@ const std::string& Device::UniqueDeviceId() {
         State().deviceId = ReadDeviceId("/etc/machine-id", PersistentDataPath());
     }
     return *State().deviceId;
+}
+
+std::string_view Device::Platform() {
+#if defined(__ANDROID__)
+    return "android";
+#elif defined(_WIN32)
+    return "windows";
+#elif defined(__APPLE__)
+    return "mac_osx";
+#else
+    return "linux";
+#endif
+}
+
+const std::string& Device::OperatingSystemVersion() {
+    static const std::string version = [] {
+        utsname names{};
+        return ReleaseNumbers(uname(&names) == 0 ? names.release : "");
+    }();
+    return version;
+}
+
+const std::string& Device::Manufacturer() {
+    static const std::string manufacturer = ReadFact("/sys/class/dmi/id/sys_vendor");
+    return manufacturer;
+}
+
+const std::string& Device::Model() {
+    static const std::string model = ReadFact("/sys/class/dmi/id/product_name");
+    return model;
+}
+
+std::string Device::ReleaseNumbers(std::string_view release) {
+    std::string numbers;
+    std::size_t i = 0;
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t start = i;
+        while (i < release.size() && release[i] >= '0' && release[i] <= '9') {
+            ++i;
+        }
+        if (i == start) {
+            break;
+        }
+        numbers += (part > 0 ? "." : "") + std::string(release.substr(start, i - start));
+        if (i >= release.size() || release[i] != '.') {
+            break;
+        }
+        ++i;
+    }
+    return numbers.empty() ? "0" : numbers;
 }
 
 std::string Device::ReadDeviceId(const std::filesystem::path& machineIdFile,

@@ -35,6 +35,15 @@ public:
                                     const std::filesystem::path& dataDir);
 
     static constexpr const char* kDeviceIdFile = "device_id";  // in the data directory
+
+    // ---- System and hardware -----------------------------------------------------------
+    static std::string_view Platform();  // "linux", "android", "windows" or "mac_osx"
+    // The system's release as up to three dot-separated numbers ("6.1.0"), or "0" when unreadable.
+    static const std::string& OperatingSystemVersion();
+    static const std::string& Manufacturer();  // who made the machine, or "unknown"
+    static const std::string& Model();         // the machine's model name, or "unknown"
+    // The leading numbers of a release text, at most three of them ("6.1.0-13-amd64" -> "6.1.0").
+    static std::string ReleaseNumbers(std::string_view release);
 };
 
 }  // namespace engine

@@ -62,3 +62,34 @@ TEST_F(DeviceTest, OpenedDataDirectoryIsThePersistentPathAndAFailedOpenKeepsIt) 
 }
 
 }  // namespace
+
+namespace {
+
+struct ReleaseCase {
+    const char* name;
+    const char* release;
+    const char* numbers;
+};
+
+class DeviceReleaseTest : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(DeviceReleaseTest, KeepsTheLeadingNumbersOnly) {
+    EXPECT_EQ(engine::Device::ReleaseNumbers(GetParam().release), GetParam().numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, DeviceReleaseTest,
+    testing::Values(ReleaseCase{"debian_kernel", "6.1.0-13-amd64", "6.1.0"},
+                    ReleaseCase{"four_parts", "10.0.19045.1", "10.0.19045"},
+                    ReleaseCase{"trailing_dot", "5.15.", "5.15"}, ReleaseCase{"one_number", "14", "14"},
+                    ReleaseCase{"no_number", "unknown", "0"}, ReleaseCase{"empty", "", "0"}),
+    [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+TEST(DeviceFactsTest, AreNeverEmpty) {
+    EXPECT_FALSE(engine::Device::Platform().empty());
+    EXPECT_FALSE(engine::Device::OperatingSystemVersion().empty());
+    EXPECT_FALSE(engine::Device::Manufacturer().empty());
+    EXPECT_FALSE(engine::Device::Model().empty());
+}
+
+}  // namespace
