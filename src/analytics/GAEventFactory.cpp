@@ -1,5 +1,6 @@
 #include "analytics/GAEventFactory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -92,6 +93,12 @@ nlohmann::json GAEventFactory::Annotated(const char* category) const {
 
 GAEventLine GAEventFactory::User() const {
     return {Annotated("user").dump(), {}};
+}
+
+GAEventLine GAEventFactory::SessionEnd(std::int64_t lengthSeconds) const {
+    nlohmann::json event = Annotated("session_end");
+    event["length"] = std::max<std::int64_t>(0, lengthSeconds);
+    return {event.dump(), {}};
 }
 
 GAEventLine GAEventFactory::Progression(GAProgression status, std::string_view progress,

@@ -41,7 +41,8 @@ public:
     const GASession& Session() const { return _session; }
 
     // ---- Events ----------------------------------------------------------------------
-    GAEventLine User() const;  // opens the session
+    GAEventLine User() const;                                  // opens the session
+    GAEventLine SessionEnd(std::int64_t lengthSeconds) const;  // closes it after that many seconds
     // "Start:<progress>" carries no score; "Complete:<progress>" carries `attemptNum`.
     GAEventLine Progression(GAProgression status, std::string_view progress,
                             std::optional<std::int32_t> score, int attemptNum) const;

@@ -78,8 +78,17 @@ void GARestClient::Start(const std::string& userId) {
     _sessionFile = std::make_unique<GASessionFile>(directory / kSessionFile);
     const std::int64_t sessionNum = _sessionFile->StartSession();
     _factory = std::make_unique<GAEventFactory>(GASession{userId, NewSessionId(), sessionNum, _config.build});
+    _sessionStart = GAEventFactory::NowSeconds();
     Configure();
     Enqueue(_factory->User());
+}
+
+void GARestClient::EndSession() {
+    if (!_factory || _sessionEnded) {
+        return;
+    }
+    _sessionEnded = true;
+    Enqueue(_factory->SessionEnd(GAEventFactory::NowSeconds() - _sessionStart));
 }
 
 void GARestClient::Configure() {

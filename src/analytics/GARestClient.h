@@ -47,6 +47,9 @@ public:
     // Opens the session of `userId` (once; later calls do nothing): loads the queue, counts the
     // session and queues its "user" event.
     void Start(const std::string& userId);
+    // Queues the session's "session_end" with its length (once); it is sent with the rest, this run or
+    // the next.
+    void EndSession();
     State GetState() const { return _state; }
 
     // ---- Events ----------------------------------------------------------------------
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<GAEventQueue> _queue;
     std::unique_ptr<GASessionFile> _sessionFile;
     std::unique_ptr<GAEventFactory> _factory;
+    std::int64_t _sessionStart = 0;  // wall-clock seconds
+    bool _sessionEnded = false;
     double _nextSend = 0.0;
     bool _inFlight = false;
     bool _outage = false;

@@ -12,4 +12,10 @@ void GameAnalyticsService::Update() {
     }
 }
 
+void GameAnalyticsService::OnApplicationQuit() {
+    if (_client) {
+        _client->EndSession();
+    }
+}
+
 }  // namespace Ostravine::Analytics

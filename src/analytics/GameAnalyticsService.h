@@ -18,6 +18,7 @@ public:
 
     void Attach(GARestClient* client) { _client = client; }  // null detaches
     void Update() override;
+    void OnApplicationQuit() override;  // the session ends with the run
 
 private:
     GARestClient* _client = nullptr;

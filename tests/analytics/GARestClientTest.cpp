@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <httplib.h>
+
 #include <chrono>
 #include <thread>
 
 #include "analytics/GABatch.h"
 #include "analytics/GACollector.h"
 #include "engine/core/Log.h"
+#include "engine/http/SelfSignedCertificate.h"
 
 namespace {
 
@@ -279,6 +282,44 @@ TEST_F(GARestClientTest, InvalidEventsAreLeftOutWithAWarningAndCountNoAttempt) {
     EXPECT_EQ(nlohmann::json::parse(client.Queue()->At(2))["attempt_num"], 2)
         << "one fail, then the completion";
     EXPECT_EQ(nlohmann::json::parse(client.Queue()->At(3))["attempt_num"], 1);
+}
+
+TEST_F(GARestClientTest, ACollectorWithAnUntrustedCertificateGetsNothingAndTheQueueStays) {
+    engine_testing::SelfSignedCertificate certificate;
+    httplib::SSLServer server(certificate.certificate, certificate.key);
+    bool reached = false;
+    server.Post(".*", [&](const httplib::Request&, httplib::Response& response) {
+        reached = true;
+        response.status = 200;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread listening([&] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GARestClient client(Config("https://127.0.0.1:" + std::to_string(port)));
+    client.Start("u");
+    client.AddDesign("Kept", std::nullopt);
+    EXPECT_TRUE(PumpUntil(client, [&] { return _log.Contains("gave no answer"); }));
+    server.stop();
+    listening.join();
+    EXPECT_FALSE(reached);
+    EXPECT_TRUE(_log.Contains(engine::LogLevel::Info, "certificate"));
+    EXPECT_EQ(client.GetState(), GARestClient::State::Initializing);
+    EXPECT_EQ(client.Queue()->Size(), 2u);
+}
+
+TEST_F(GARestClientTest, TheSessionEndsOnceWithItsLength) {
+    GARestClient client(Config(""));
+    client.EndSession();
+    EXPECT_EQ(client.Queue(), nullptr) << "no session, nothing to end";
+    client.Start("u");
+    client.EndSession();
+    client.EndSession();
+    ASSERT_EQ(client.Queue()->Size(), 2u);
+    const nlohmann::json end = nlohmann::json::parse(client.Queue()->At(1));
+    EXPECT_EQ(end["category"], "session_end");
+    EXPECT_GE(end["length"].get<int>(), 0);
 }
 
 }  // namespace

@@ -106,4 +106,12 @@ TEST_F(GameAnalyticsWrapperTest, AServiceOutlivingItsWrapperIsDetached) {
     EXPECT_EQ(Services().size(), 1u);
 }
 
+TEST_F(GameAnalyticsWrapperTest, QuittingTheRunEndsTheSession) {
+    GameAnalyticsWrapper wrapper(Config(""));
+    wrapper.Initialize("player");
+    _world.GetWorld().Quit();
+    ASSERT_EQ(wrapper.Client().Queue()->Size(), 2u);
+    EXPECT_NE(wrapper.Client().Queue()->At(1).find("\"session_end\""), std::string::npos);
+}
+
 }  // namespace
