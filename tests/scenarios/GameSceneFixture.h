@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "characters/Base.h"
 #include "core/GameManager.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/core/Node.h"
@@ -27,6 +29,9 @@
 #include "items/TransferTrigger.h"
 #include "items/Transportable.h"
 #include "items/TransportableStorage.h"
+#include "tutorial/FTUESaveSystem.h"
+#include "tutorial/FTUEState.h"
+#include "unlockables/LevelManager.h"
 #include "unlockables/UnlockableSinkObject.h"
 
 namespace scenario_test {
@@ -35,19 +40,50 @@ using namespace Ostravine::Lite;
 
 inline constexpr float kFrame = 0.02f;
 
-// The shipped game, started the way the executable starts it, on a data directory of its own, and
-// played as a new player plays it: the start screen's button is tapped before the joystick walks.
+// The tutorial's steps in the game scene, in their order, and the free unlockable that opens the
+// base's gate to the arena.
+inline constexpr const char* kTutorialSteps[] = {
+    "ftue_intro",     "ftue_portal", "ftue_drink", "ftue_drain",     "ftue_gate",  "ftue_well",  "ftue_bat",
+    "ftue_call_bats", "ftue_orb",    "ftue_shop",  "ftue_gate_open", "ftue_arena", "ftue_battle"};
+inline constexpr const char* kBaseGateUnlockable = "base_gate";
+
+// The shipped game, started the way the executable starts it, on a data directory of its own. It is
+// played as a player who has been through the tutorial comes back to it (see SaveReturningPlayer),
+// unless a fixture plays a new player; a new player taps the start screen's button before the
+// joystick walks.
 class GameScene : public ::testing::Test {
 protected:
     virtual void OnWorldMade(engine::World&) {}  // before the game starts in it
     virtual void OnWorldGone() {}                // after the world of a run was destroyed
+    virtual bool NewPlayer() const { return false; }
 
     void SetUp() override {
         char pattern[] = "/tmp/nightfarm-scenario-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         _dataDir = pattern;
         ASSERT_TRUE(engine::Device::OpenDataDirectory(_dataDir.string()).Ok());
+        if (!NewPlayer()) {
+            SaveReturningPlayer();
+        }
         StartGame();
+    }
+    // What the game has saved for a player back after the tutorial: the tutorial fight won, every
+    // step done and the base's gate open. Written through the game's own store, as the game writes it.
+    void SaveReturningPlayer() {
+        Utils::SaveSystemJson store;
+        bool valid = false;
+        store.InitSaveData(valid);
+        store.SetValue(Base::TUTORIAL_FIGHT_ID, true, Utils::SaveMode::Force);
+        std::map<std::string, FTUEState> steps;
+        for (const char* id : kTutorialSteps) {
+            steps[id] = FTUEState::UnLocked;
+        }
+        store.SetValue(FTUESaveSystem::savedItemsID, steps, Utils::SaveMode::Force);
+        store.SetValue(
+            LevelManager::UNLOCKABLE_STATE_ID,
+            std::map<std::string, UnlockableState>{{kBaseGateUnlockable, UnlockableState::Unlocked}},
+            Utils::SaveMode::Force);
+        store.WaitForWriter();
     }
     void TearDown() override {
         std::string complaints;
@@ -62,7 +98,9 @@ protected:
         std::filesystem::remove_all(_dataDir);
     }
 
-    void StartGame() {
+    // A player who has won the tutorial fight comes back to the game screen; anyone else taps the
+    // start screen first, unless `tap` is false.
+    void StartGame(bool tap = true) {
         if (_world) {
             _world->Quit();
         }
@@ -76,7 +114,12 @@ protected:
         }
         ASSERT_TRUE(GameActive()) << "the game scene never became active";
         Step();  // its Starts
-        ASSERT_NO_FATAL_FAILURE(TapToPlay());
+        if (!Game().Find("Game/UI/StartScreen")->IsActiveInTree()) {
+            ASSERT_TRUE(Game().Find("Game/UI/GameScreen")->IsActiveInTree()) << "no screen shows";
+            Seconds(0.2);  // as long as a tap takes, so that both kinds of player start alike
+        } else if (tap) {
+            ASSERT_NO_FATAL_FAILURE(TapToPlay());
+        }
     }
     // A finger down and up in the middle of the screen, as a player taps: the start screen takes the
     // first tap wherever it lands.

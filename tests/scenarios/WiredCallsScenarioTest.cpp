@@ -17,6 +17,7 @@ using ::testing::ElementsAre;
 // Calls the shipped content wires into events, seen as a player sees them.
 class WiredCalls : public GameScene {
 protected:
+    bool NewPlayer() const override { return true; }  // only a new player sees the start screen
     // Every frame from the start, including the fixture's tap on the start screen: how far the money
     // counter was ever scaled away from its own size.
     void Step(int frames = 1) override {
