@@ -10,6 +10,8 @@
 #include "items/ItemsTypes.h"
 #include "player/PlayerTypes.h"
 #include "tutorial/TutorialFixture.h"
+#include "unlockables/UnlockableSinkObject.h"
+#include "unlockables/UnlockablesTypes.h"
 
 // Steps run by the real controller and registry on a real save store.
 namespace tutorial_test {
@@ -25,6 +27,7 @@ protected:
         RegisterCharactersTypes();
         RegisterItemsTypes();
         RegisterPlayerTypes();
+        RegisterUnlockablesTypes();
     }
     static nlohmann::json Typed(const std::string& type, const std::string& name,
                                 nlohmann::json fields = nlohmann::json::object()) {
@@ -58,6 +61,23 @@ TEST_F(FtueStepFlow, AVampireStayingAtAProximityStepWritesItsStateOnceAndHoldsTh
     EXPECT_THAT(ActiveSteps(), ElementsAre("near"));
     StepSeconds(delay + 0.1);
     EXPECT_THAT(ActiveSteps(), ElementsAre("next"));
+}
+
+// The gate paid while an earlier step is current: the gate's step completes as it shows, and the
+// tutorial goes on to the step after it.
+TEST_F(FtueStepFlow, ASinkOpenedBeforeItsStepMovesTheTutorialOnThroughIt) {
+    steps = {StepNode("drain"), Typed("FtueStep2", "gate", {{"_unlockable", {{"ref", "sink"}}}}),
+             StepNode("after"), nlohmann::json::parse(R"({"id": "sink", "name": "Sink", "components": [
+                 {"type": "UnlockableSinkObject", "_unlockRequirements": {"money": 5}}]})")};
+    listed = {"drain", "gate", "after"};
+    Start();
+    NodeOf("Sink").GetComponent<UnlockableSinkObject>()->SetUnlockState(UnlockableState::Unlocked);
+    StepOf("drain").CompleteFTUE();
+    StepSeconds(delay + 0.1);
+    EXPECT_EQ(StepOf("gate").FTUEState(), FTUEState::UnLocked);
+    StepSeconds(delay + 0.1);
+    EXPECT_THAT(ActiveSteps(), ElementsAre("after"));
+    EXPECT_EQ(Saved(FTUESaveSystem::savedItemsID), R"({"after":0,"drain":1,"gate":1})");
 }
 
 }  // namespace
