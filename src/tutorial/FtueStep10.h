@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/content/TypeInfo.h"
+#include "engine/core/Component.h"
+
+// A placeholder the tutorial's scenes may carry; it does nothing.
+class FtueStep10 : public engine::Component {
+public:
+    static void Describe(engine::TypeInfo<FtueStep10>& /*t*/) {}
+};
