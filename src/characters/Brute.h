@@ -10,18 +10,10 @@
 // others. Every entry into ATTACK starts one more attack loop; IDLE and death stop them all. Its strike
 // animation carries no completion callback, so its end-of-strike hit and its WAIT state never happen.
 // A hit from afar does not make it turn on the shooter.
-class Brute : public HumanEnemy {
+class Brute : public HumanEnemy, public HumanAnimationNames {
 public:
     enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, WAIT = 4, SIZE = 5 };
 
-    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
-    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
-    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
-    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
-    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
-    static constexpr const char* ANIM_DEATH1 = "DEATH1";
-    static constexpr const char* ANIM_RUN = "RUN";
-    static constexpr const char* ANIM_IDLE = "IDLE";
     static constexpr const char* ANIM_BRUTEATTACK2 = "bruteattack2";
     static constexpr const char* ANIM_DEATH2 = "DEATH2";
     static constexpr float kDefaultWaitTime = 0.3f;  // s

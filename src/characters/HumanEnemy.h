@@ -17,6 +17,18 @@ class NavMeshAgent;
 class Node;
 }  // namespace engine
 
+// The animations of the four kinds of human enemy that fight hand to hand.
+struct HumanAnimationNames {
+    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
+    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
+    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
+    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
+    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
+    static constexpr const char* ANIM_DEATH1 = "DEATH1";
+    static constexpr const char* ANIM_RUN = "RUN";
+    static constexpr const char* ANIM_IDLE = "IDLE";
+};
+
 // What the five kinds of human enemy share: idle until an enemy is seen, chase it with the navigation
 // agent, attack it in range, die. This registers their states and holds what most kinds do in each;
 // a kind overrides the handlers its own behaviour differs in and decides what its strike is. It also

@@ -14,18 +14,10 @@
 // Every entry into ATTACK starts one more attack loop, so one that goes ATTACK -> CHASE -> ATTACK with
 // the same target hits from two loops until it next goes IDLE; only IDLE, WAIT and death stop them.
 // Its WAIT state is registered but never entered.
-class Peasant : public HumanEnemy, public IKnockBackActor {
+class Peasant : public HumanEnemy, public HumanAnimationNames, public IKnockBackActor {
 public:
     enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, WAIT = 4, SIZE = 5 };
 
-    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
-    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
-    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
-    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
-    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
-    static constexpr const char* ANIM_DEATH1 = "DEATH1";
-    static constexpr const char* ANIM_RUN = "RUN";
-    static constexpr const char* ANIM_IDLE = "IDLE";
     static constexpr float kDefaultWaitTime = 1.f;  // s
 
     Peasant() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}

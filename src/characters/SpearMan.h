@@ -8,18 +8,9 @@
 
 // A melee enemy that hits only from its attack loop and gives up a target that runs beyond its chase
 // range. Every entry into ATTACK starts one more attack loop; IDLE and death stop them all.
-class SpearMan : public HumanEnemy {
+class SpearMan : public HumanEnemy, public HumanAnimationNames {
 public:
     enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, SIZE = 4 };
-
-    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
-    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
-    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
-    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
-    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
-    static constexpr const char* ANIM_DEATH1 = "DEATH1";
-    static constexpr const char* ANIM_RUN = "RUN";
-    static constexpr const char* ANIM_IDLE = "IDLE";
 
     SpearMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
 

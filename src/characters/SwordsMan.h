@@ -9,18 +9,10 @@
 // A melee enemy without an attack loop: each strike animation hits once at its end, then it waits
 // `_waitTime` seconds and strikes again. A strike cut short (another animation plays when it ends)
 // neither hits nor waits. It gives up a target that runs beyond its chase range.
-class SwordsMan : public HumanEnemy {
+class SwordsMan : public HumanEnemy, public HumanAnimationNames {
 public:
     enum class NPCState : std::int32_t { IDLE = 0, CHASE = 1, ATTACK = 2, DIE = 3, WAIT = 4, SIZE = 5 };
 
-    static constexpr const char* ANIM_HUMANCHEER = "HumanCheer";
-    static constexpr const char* ANIM_HUMANSTAB = "HumanStab";
-    static constexpr const char* ANIM_HUMANSTRIKE = "HumanStrike";
-    static constexpr const char* ANIM_HUMANSTRIKE2 = "HumanStrike2";
-    static constexpr const char* ANIM_HUMANSTRIKE3 = "HumanStrike3";
-    static constexpr const char* ANIM_DEATH1 = "DEATH1";
-    static constexpr const char* ANIM_RUN = "RUN";
-    static constexpr const char* ANIM_IDLE = "IDLE";
     static constexpr float kDefaultWaitTime = 1.f;  // s
 
     SwordsMan() : HumanEnemy(static_cast<int>(NPCState::SIZE)) {}
