@@ -44,8 +44,8 @@ void AnalyticsManager::Initialize(bool consentGiven, const std::string& customUs
         try {
             provider->Initialize(consentGiven, customUserId);
         } catch (const std::exception& error) {
-            engine::LogError(std::string(kManagerLogPrefix) +
-                             engine::di::ReadableTypeName(typeid(*provider)) +
+            const IAnalyticsProvider& failed = *provider;
+            engine::LogError(std::string(kManagerLogPrefix) + engine::di::ReadableTypeName(typeid(failed)) +
                              " failed to start: " + error.what());
         }
     }

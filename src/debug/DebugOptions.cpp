@@ -100,9 +100,9 @@ void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
         {"SendCustomEvent", &DebugOptions::SendCustomEvent},
         {"SendCustomEventWithValue", &DebugOptions::SendCustomEventWithValue}};
     for (const auto& [name, send] : analyticsActions) {
-        out.push_back({kAnalyticsCategory, 2, name, {}, [send] {
+        out.push_back({kAnalyticsCategory, 2, name, {}, [action = send] {
                            if (_current) {
-                               (_current->*send)();
+                               (_current->*action)();
                            }
                        }});
     }
