@@ -18,6 +18,7 @@
 #include "level/TeleportGate.h"
 #include "player/MovementController.h"
 #include "player/Vampire.h"
+#include "tutorial/FTUEController.h"
 #include "unlockables/BatBuilding.h"
 
 using Ostravine::Lite::Utils::ISaveSystem;
@@ -386,6 +387,7 @@ void Base::Describe(engine::TypeInfo<Base>& t) {
         .Field("_batBuilding", &Base::_batBuilding)
         .Field("_timer", &Base::_timer)
         .Field("_cows", &Base::_cows)
+        .Field("_ftueController", &Base::_ftueController)
         .Operation("UpdateResources", &Base::UpdateResources)
         .Operation("AssignTaskToBats", &Base::AssignTaskToBats)
         .Operation("ExpandBase", &Base::ExpandBase)

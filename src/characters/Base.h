@@ -24,6 +24,7 @@ class Node;
 class Bat;
 class BatBuilding;
 class Cow;
+class FTUEController;
 class IBloodOrbPile;
 class ITutorialSpawn;
 class LevelEndTrigger;
@@ -114,6 +115,7 @@ private:
     std::vector<engine::Ref<Cow>> _assignedResources;
     std::vector<engine::Ref<Bat>> _bats;
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;  // project scope: outlives the scene
+    engine::Ref<FTUEController> _ftueController;                 // kept for the editor, not read
     bool _isTutorialComplete = false;
     engine::Ref<engine::NavMeshSurface> _navmeshSurface;
     std::int32_t resourceIndex = 0;

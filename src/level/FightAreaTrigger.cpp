@@ -3,6 +3,8 @@
 #include "engine/core/Node.h"
 #include "engine/physics/Collider.h"
 #include "player/Vampire.h"
+#include "tutorial/FTUEBaseItem.h"
+#include "tutorial/FTUEController.h"
 
 // The vampire's body enters once; its detection volume, a trigger of its own, does not count, or every
 // arrival would complete the steps twice.
@@ -18,5 +20,5 @@ void FightAreaTrigger::OnContactEnter(engine::Collider&, engine::Collider& other
 }
 
 void FightAreaTrigger::Describe(engine::TypeInfo<FightAreaTrigger>& t) {
-    t.Field("items", &FightAreaTrigger::items);
+    t.Field("ftuecontroller", &FightAreaTrigger::ftuecontroller).Field("items", &FightAreaTrigger::items);
 }

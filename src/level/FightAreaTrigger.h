@@ -5,11 +5,12 @@
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "level/IFtueStep.h"
 
 namespace engine {
 class Collider;
 }
+class FTUEBaseItem;
+class FTUEController;
 
 // The fight area's edge: the vampire walking in completes the tutorial steps that wait for it.
 class FightAreaTrigger : public engine::LogicComponent {
@@ -19,5 +20,6 @@ public:
     static void Describe(engine::TypeInfo<FightAreaTrigger>& t);
 
 private:
-    std::vector<engine::Ref<IFtueStep>> items;  // completed last first
+    engine::Ref<FTUEController> ftuecontroller;    // kept for the editor, not read
+    std::vector<engine::Ref<FTUEBaseItem>> items;  // completed last first
 };

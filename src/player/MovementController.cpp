@@ -15,6 +15,7 @@
 #include "level/GroundDetect.h"
 #include "player/VirtualJoystick.h"
 #include "progression/StatManager.h"
+#include "tutorial/FTUEController.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void MovementController::Describe(engine::TypeInfo<MovementController>& t) {
         .Field("_rotateSpeed", &MovementController::_rotateSpeed)
         .Field("_moveSpeed", &MovementController::_moveSpeed)
         .Field("_virtualJoystick", &MovementController::_virtualJoystick)
+        .Injected("_ftueController", &MovementController::_ftueController)
         .Injected("_saveSystem", &MovementController::_saveSystem)
         .Inject(&MovementController::Construct);
 }

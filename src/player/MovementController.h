@@ -14,6 +14,7 @@ namespace engine {
 class CharacterController;
 class Node;
 }  // namespace engine
+class FTUEController;
 class GameManager;
 class GroundDetect;
 class StatManager;
@@ -82,7 +83,8 @@ private:
     float _bonusSpeed = 0.f;
     float _currentVelocity = 0.f;
     bool _canMove = true;
-    bool _isTutorialOn = false;  // true: the player may walk
+    engine::Ref<FTUEController> _ftueController;  // injected, not read
+    bool _isTutorialOn = false;                   // true: the player may walk
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem =
         nullptr;  // injected; project scope, outlives the scene
 };

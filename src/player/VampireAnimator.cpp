@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "framework/save/ISaveSystem.h"
 #include "player/Vampire.h"
+#include "tutorial/FTUEController.h"
 
 void VampireAnimator::OnActivate() {
     GameplayEvents::TapToPlayAction.Subscribe(this, &VampireAnimator::StartEventListener);
@@ -51,5 +52,6 @@ void VampireAnimator::SetLayerWeight(float weight) {
 void VampireAnimator::Describe(engine::TypeInfo<VampireAnimator>& t) {
     t.Field("_animatorHelper", &VampireAnimator::_animatorHelper)
         .Field("_vampire", &VampireAnimator::_vampire)
+        .Injected("_ftueController", &VampireAnimator::_ftueController)
         .Injected("_saveSystem", &VampireAnimator::_saveSystem);
 }

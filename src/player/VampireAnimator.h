@@ -8,6 +8,7 @@ namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
 class AnimatorHelper;
+class FTUEController;
 class Vampire;
 
 // The vampire's named animation states and the upper-body "Mask" layer its attacks blend in. A new
@@ -42,6 +43,7 @@ private:
 
     engine::Ref<AnimatorHelper> _animatorHelper;
     engine::Ref<Vampire> _vampire;
+    engine::Ref<FTUEController> _ftueController;  // injected, not read
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem =
         nullptr;  // injected; project scope, outlives the scene
     bool _isTutorialOn = false;

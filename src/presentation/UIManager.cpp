@@ -5,13 +5,13 @@
 #include "engine/core/Node.h"
 #include "framework/save/ISaveSystem.h"
 #include "presentation/UINavigationController.h"
+#include "tutorial/FTUEController.h"
 
 bool UIManager::ShopOpen = false;
 
-void UIManager::Construct(UINavigationController& navigationController,
-                          Ostravine::Lite::Utils::ISaveSystem& saveSystem) {
+void UIManager::Construct(UINavigationController& navigationController, FTUEController& ftueController) {
     _uiNavigationController = &navigationController;
-    _saveSystem = &saveSystem;
+    _ftueController = &ftueController;
 }
 
 void UIManager::SetScreens(engine::Node& start, engine::Node& game, engine::Node& end, engine::Node& shop,
@@ -109,5 +109,6 @@ void UIManager::Describe(engine::TypeInfo<UIManager>& t) {
         .Operation("EnableLoadingScreen", &UIManager::EnableLoadingScreen)
         .Operation("OpenShop", &UIManager::OpenShop)
         .Operation("CloseShop", &UIManager::CloseShop)
+        .Injected("_saveSystem", &UIManager::_saveSystem)
         .Inject(&UIManager::Construct);
 }

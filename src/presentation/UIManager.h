@@ -10,6 +10,7 @@ class ISaveSystem;
 namespace engine {
 class Node;
 }
+class FTUEController;
 class UINavigationController;
 
 // Switches the full screens in answer to the gameplay events: the start screen until the tutorial
@@ -20,8 +21,7 @@ public:
     static constexpr const char* TUTORIAL_FIGHT_ID = "tutorial_fight_completed";
     static bool ShopOpen;  // the bats wait while the shop is open
 
-    void Construct(UINavigationController& navigationController,
-                   Ostravine::Lite::Utils::ISaveSystem& saveSystem);
+    void Construct(UINavigationController& navigationController, FTUEController& ftueController);
 
     void SetScreens(engine::Node& start, engine::Node& game, engine::Node& end, engine::Node& shop,
                     engine::Node& loading);  // what the editor assigns
@@ -48,5 +48,6 @@ private:
     engine::Ref<engine::Node> _shopScreen;
     engine::Ref<engine::Node> _loadingScreen;
     UINavigationController* _uiNavigationController = nullptr;
-    Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
+    engine::Ref<FTUEController> _ftueController;                 // kept, not read here
+    Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;  // injected; project scope
 };

@@ -27,6 +27,7 @@
 #include "progression/ProgressionTypes.h"
 #include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
+#include "tutorial/TutorialTypes.h"
 #include "unlockables/IPriceTag.h"
 #include "unlockables/LevelManager.h"
 #include "unlockables/UnlockablesTypes.h"
@@ -134,6 +135,7 @@ inline void RegisterTypes() {
     RegisterProgressionTypes();
     RegisterUnlockablesTypes();
     RegisterItemsTypes();
+    RegisterTutorialTypes();
     engine::RegisterPhysicsTypes();
     engine::RegisterComponentType<FakeStack>("Test.FakeStack");
     engine::RegisterComponentType<FakePile>("Test.FakePile");
@@ -185,7 +187,14 @@ protected:
                   {{"type", "LevelManager"}},
                   {{"type", "GameInstaller"}, {"_gameManager", {{"ref", "managers"}}}},
                   {{"type", "LevelManagerInstaller"}, {"_levelManager", {{"ref", "managers"}}}},
-                  {{"type", "Test.SceneServices"}, {"_statDataBase", {{"asset", "Stats/Test"}}}}}}};
+                  {{"type", "Test.SceneServices"}, {"_statDataBase", {{"asset", "Stats/Test"}}}},
+                  // The tutorial's pair, bound for those who hold the controller; with no step to run
+                  // the controller stays off, or its empty list would mark the tutorial finished.
+                  {{"type", "FTUESaveSystem"}},
+                  {{"type", "FTUEController"}, {"enabled", false}},
+                  {{"type", "FTUEInjector"},
+                   {"_ftueSaveSystem", {{"ref", "managers"}}},
+                   {"_ftueController", {{"ref", "managers"}}}}}}};
     }
 
     // (Re)starts the game scene from the files of the data directory: `LoadGame` builds and injects it,

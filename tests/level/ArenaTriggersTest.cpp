@@ -17,18 +17,18 @@
 #include "items/TransportableStorage.h"
 #include "level/BloodVeilSpawner.h"
 #include "level/FightAreaTrigger.h"
-#include "level/IFtueStep.h"
 #include "level/LevelEndTrigger.h"
 #include "level/LevelTypes.h"
 #include "player/PlayerTypes.h"
 #include "player/Vampire.h"
+#include "tutorial/FTUEBaseItem.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 
 // A tutorial step that notes when it is completed, in a list shared by all of them.
-class NotedStep : public engine::Component, public IFtueStep {
+class NotedStep : public FTUEBaseItem {
 public:
     void CompleteFTUE() override { completed->push_back(GetNode().Name()); }
     std::vector<std::string>* completed = nullptr;

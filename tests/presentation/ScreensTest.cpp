@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/GameplayEvents.h"
+#include "engine/content/TypeInfo.h"
+#include "engine/di/Container.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -13,6 +15,7 @@
 #include "presentation/StartScreen.h"
 #include "presentation/UIManager.h"
 #include "presentation/UINavigationController.h"
+#include "tutorial/FTUEController.h"
 
 namespace {
 
@@ -59,9 +62,26 @@ protected:
         node.SetActive(false);
         UIManager& manager = node.AddComponent<UIManager>();
         manager.SetScreens(start, game, end, shop, loading);
-        manager.Construct(navigation, store);
+        Inject(manager);
         node.SetActive(true);
         return manager;
+    }
+
+    // The tutorial's controller only needs to be there; off, its empty step list never runs.
+    Node& InactiveNode(const std::string& name) {
+        Node& node = world.CreateNode(name);
+        node.SetActive(false);
+        return node;
+    }
+    // As the scene's injection does it: the store into its field, then its Construct.
+    void Inject(UIManager& manager) {
+        engine::di::Container container;
+        container.Bind<Ostravine::Lite::Utils::ISaveSystem>(store);
+        container.BindInstance(navigation);
+        container.BindInstance(tutorial);
+        const engine::TypeInfo<UIManager>& type = engine::TypeInfoOf<UIManager>();
+        type.InjectFields(manager, container, "UI");
+        type.Construct(manager, container, "UI");
     }
 
     // Which screens are active, in the order start, game, end, shop, loading.
@@ -79,6 +99,7 @@ protected:
     Node& shop = world.CreateNode("Shop");
     Node& loading = world.CreateNode("Loading");
     MemoryStore store;
+    FTUEController& tutorial = InactiveNode("Tutorial").AddComponent<FTUEController>();
 };
 
 TEST_F(Screens, StackHidesTheScreenBelowOneFrameAfterAPushAndShowsItOneFrameAfterThePop) {
