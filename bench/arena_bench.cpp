@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AllocationCount.h"
+#include "analytics/AnalyticsInstaller.h"
 #include "characters/Bat.h"
 #include "characters/CharacterBehaviour.h"
 #include "characters/HealthSystem.h"
@@ -190,6 +191,7 @@ struct Arena {
         scene = &world->CreateScene("Bench", 1);
         auto& injector = world->Service<engine::di::Injector>();
         injector.AddProjectInstaller(std::make_unique<Ostravine::Lite::Bootstrap::GameInstaller>(*world));
+        injector.AddProjectInstaller(std::make_unique<Ostravine::Analytics::AnalyticsInstaller>());
         (void)engine::LoadScene("Bench/Arena" + std::to_string(enemies), *scene);
         injector.InjectScene(*scene);
         loader = scene->FindRoot("Level")->GetComponent<LevelLoader>();

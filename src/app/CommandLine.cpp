@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "analytics/AnalyticsSettings.h"
+
 namespace {
 
 // The whole of `text` read as a decimal T, or nothing (also when it does not fit in a T).
@@ -65,6 +67,21 @@ std::uint64_t ToSeed(const std::string& flag, const std::string& text) {
     return *value;
 }
 
+// "none", or a URL the analytics client may send to: https anywhere, plain http to this machine only.
+std::string ToEndpoint(const std::string& flag, const std::string& text) {
+    if (text == "none") {
+        return {};
+    }
+    if (text.empty()) {
+        Refuse(flag, text, "is no URL; \"none\" sends nothing");
+    }
+    if (const std::string problem = Ostravine::Analytics::AnalyticsSettings::EndpointProblem(text);
+        !problem.empty()) {
+        Refuse(flag, text, "is refused: " + problem);
+    }
+    return text;
+}
+
 void DescribeOptions(CLI::App& app, RunOptions& options) {
     constexpr int kMaxInt = std::numeric_limits<int>::max();
     app.add_flag("--headless", options.headless, "Run without a window, on an exactly stepped clock");
@@ -112,6 +129,14 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
            "Write every Nth frame as DIR/frame-<frame>.png (DIR is created if missing)")
         ->expected(2)
         ->type_name("N DIR");
+    app.add_option_function<std::string>(
+           "--analytics-endpoint",
+           [&](const std::string& text) {
+               options.analyticsEndpoint = ToEndpoint("--analytics-endpoint", text);
+           },
+           "Send analytics to URL (https, or http to this machine), or \"none\" to keep them on disk only "
+           "(default: the analytics settings' endpoint)")
+        ->type_name("URL|none");
 }
 
 // A store file name is a plain name in the data directory, never a path out of it.

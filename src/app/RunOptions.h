@@ -17,6 +17,8 @@ struct RunOptions {
     std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
     int screenshotEvery = 0;            ///< Every this many frames a PNG into `screenshotDir`; 0: none.
     std::string screenshotDir;          ///< Folder of the numbered series, created if missing.
+    /// The analytics collector's URL, or "" for none ("none" on the command line); absent: the settings'.
+    std::optional<std::string> analyticsEndpoint;
 
     bool WantsPictures() const { return !screenshot.empty() || screenshotEvery > 0; }
 };

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "analytics/AnalyticsSettings.h"
 #include "app/AssetRoots.h"
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
@@ -114,6 +115,10 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
         world.Service<engine::ScriptedInput>().Play(*input);
         engine::Log("playing the input of " + options.inputFile + ": " +
                     std::to_string(input->events.size()) + " events");
+    }
+    if (options.analyticsEndpoint) {
+        // Checked by the command line already, so it cannot be refused here.
+        Ostravine::Analytics::AnalyticsSettings::OverrideEndpoint(options.analyticsEndpoint);
     }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
     const std::unique_ptr<Runner> runner = MakeRunner(options, display.get());

@@ -10,7 +10,6 @@
 #include "framework/services/LoadScene.h"
 #include "framework/services/MainSceneInstaller.h"
 #include "framework/services/OnlyOneInstanceOfThisGameobject.h"
-#include "framework/services/SceneActivationGate.h"
 #include "framework/services/SceneLoader.h"
 #include "framework/services/SplashScreen.h"
 #include "framework/services/TempIconContainer.h"
@@ -24,7 +23,6 @@ void RegisterFrameworkTypes() {
         "OnlyOneInstanceOfThisGameobject");
     engine::RegisterComponentType<Bootstrap::SplashScreen>("SplashScreen");
     engine::RegisterComponentType<Bootstrap::SceneLoader>("SceneLoader");
-    engine::RegisterComponentType<Bootstrap::SceneActivationGate>("SceneActivationGate");
     engine::RegisterComponentType<Bootstrap::GameInitializer>("GameInitializer");
     engine::RegisterComponentType<Bootstrap::MainSceneInstaller>("MainSceneInstaller");
     engine::RegisterComponentType<LoadScene>("LoadScene");

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsManager.h"
 #include "core/GameManager.h"
 #include "core/GameplayEvents.h"
 #include "engine/content/Instantiate.h"
@@ -13,7 +14,6 @@
 #include "framework/save/ISaveSystem.h"
 #include "level/EnemySpawner.h"
 #include "level/IExpandableBase.h"
-#include "level/ILevelAnalytics.h"
 #include "level/SpawnZone.h"
 
 using Ostravine::Lite::Utils::SaveMode;
@@ -38,14 +38,14 @@ std::int32_t LevelLoader::ReadIndex(const char* key) const {
     return 0;
 }
 
-void LevelLoader::Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem, GameManager& gameManager) {
+void LevelLoader::Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem, GameManager& gameManager,
+                            Ostravine::Analytics::AnalyticsManager& analyticsManager) {
     _saveSystem = &saveSystem;
     _gameManager = &gameManager;
+    _analyticsManager = &analyticsManager;
     _currentIndex = ReadIndex(LEVEL_INDEX);
     _levelIndex = ReadIndex(LEVEL_INDEX_ANALYTICS);
-    if (_analyticsManager) {
-        _analyticsManager->OnGameStarted(std::to_string(_levelIndex));
-    }
+    _analyticsManager->OnGameStarted(std::to_string(_levelIndex));
 }
 
 void LevelLoader::OnActivate() {

@@ -13,6 +13,9 @@
 namespace Ostravine::Lite::Utils {
 class ISaveSystem;
 }
+namespace Ostravine::Analytics {
+class AnalyticsManager;
+}
 namespace engine {
 class NavMeshSurface;
 class Node;
@@ -20,7 +23,6 @@ class Node;
 class EnemySpawner;
 class GameManager;
 class IExpandableBase;
-class ILevelAnalytics;
 
 // Builds the level the save file names when the game scene starts (its arena, the one navigation
 // surface of base and arena, its enemies) and, when the level is won, stores the next index and
@@ -31,10 +33,9 @@ public:
     static constexpr const char* LEVEL_INDEX_ANALYTICS = "level_index_analytics";
     static constexpr int kGameSceneBuildIndex = 1;
 
-    void Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem, GameManager& gameManager);
-    // Until the analytics service is part of the scene's bindings it is handed over here, before
-    // injection; without one, nothing is reported.
-    void SetAnalyticsManager(ILevelAnalytics* analyticsManager) { _analyticsManager = analyticsManager; }
+    // Reports the start of the level (the levels completed so far, as text) to analytics.
+    void Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem, GameManager& gameManager,
+                   Ostravine::Analytics::AnalyticsManager& analyticsManager);
 
     void ReloadLevel();  // the level is won
     void DeleteLevel();  // tears the level down and builds the current one again, in place
@@ -63,7 +64,7 @@ private:
     std::vector<engine::AssetRef<LevelData>> _levelData;
     engine::Ref<EnemySpawner> _enemySpawner;
     engine::Ref<IExpandableBase> _base;
-    ILevelAnalytics* _analyticsManager = nullptr;  // a plain object of the composition root
+    Ostravine::Analytics::AnalyticsManager* _analyticsManager = nullptr;  // of the project container
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
     engine::Ref<GameManager> _gameManager;
     std::int32_t _levelIndex = 0;    // levels completed so far, never wrapped

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsManager.h"
+#include "analytics/AnalyticsSettings.h"
 #include "analytics/IFacebookWrapper.h"
 #include "analytics/IGameAnalyticsWrapper.h"
 #include "analytics/ITenjinWrapper.h"
+#include "engine/di/Installer.h"
 
 namespace analytics_test {
 
@@ -82,6 +85,34 @@ public:
 
 private:
     CallLog& _log;
+};
+
+// Settings that list GameAnalytics (the sandbox keys), with logging on or off.
+inline AnalyticsSettings SandboxSettings(bool logging = false) {
+    return AnalyticsSettings::Read({{"kind", "asset"},
+                                    {"fields",
+                                     {{"_gameAnalyticsAndroidGameKey", kGameKey},
+                                      {"_gameAnalyticsAndroidSecretKey", kSecretKey},
+                                      {"_loggingEnabled", logging}}}},
+                                   "sandbox settings");
+}
+
+// A project installer binding an analytics manager, already started, over the fakes: what a scene
+// reports lands in `calls` at once.
+class FakeAnalyticsInstaller : public engine::di::Installer {
+public:
+    explicit FakeAnalyticsInstaller(CallLog& calls) : _calls(calls) {}
+    void InstallBindings(engine::di::Container& container) override {
+        auto& settings = container.Emplace<AnalyticsSettings>(SandboxSettings());
+        auto& ga = container.Emplace<FakeGameAnalytics>(_calls);
+        auto& facebook = container.Emplace<FakeFacebook>(_calls);
+        auto& tenjin = container.Emplace<FakeTenjin>(_calls);
+        container.Emplace<AnalyticsManager>(settings, ga, facebook, tenjin).Initialize(true, "player");
+        _calls.calls.clear();
+    }
+
+private:
+    CallLog& _calls;
 };
 
 }  // namespace analytics_test

@@ -22,7 +22,6 @@ using ::testing::ElementsAre;
 
 AnalyticsSettings SettingsWith(const std::string& androidGameKey, bool logging) {
     return AnalyticsSettings::Read({{"kind", "asset"},
-                                    {"type", "AnalyticsSettings"},
                                     {"fields",
                                      {{"_gameAnalyticsAndroidGameKey", androidGameKey},
                                       {"_gameAnalyticsAndroidSecretKey", kSecretKey},

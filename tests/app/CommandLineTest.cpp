@@ -25,12 +25,14 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
     EXPECT_FALSE(result.options.seed);
     EXPECT_EQ(result.options.dataDir, "");
     EXPECT_EQ(result.options.fps, 60);
+    EXPECT_FALSE(result.options.analyticsEndpoint);
 }
 
 TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     const auto result = ParseArgs({"--headless", "--frames", "100", "--seed", "18446744073709551615",
                                    "--data-dir", "/tmp/saves", "--fps=1000", "--screenshot-every", "30",
-                                   "/tmp/shots", "--screenshot", "end.png", "--assets", "content"});
+                                   "/tmp/shots", "--screenshot", "end.png", "--assets", "content",
+                                   "--analytics-endpoint", "http://127.0.0.1:8080/collect"});
 
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(result.options.headless);
@@ -42,6 +44,10 @@ TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     EXPECT_EQ(result.options.screenshotDir, "/tmp/shots");
     EXPECT_EQ(result.options.screenshot, "end.png");
     EXPECT_EQ(result.options.assetsDir, "content");
+    EXPECT_EQ(result.options.analyticsEndpoint, "http://127.0.0.1:8080/collect");
+    EXPECT_EQ(ParseArgs({"--analytics-endpoint", "none"}).options.analyticsEndpoint, "");
+    EXPECT_EQ(ParseArgs({"--analytics-endpoint", "https://api.example.com"}).options.analyticsEndpoint,
+              "https://api.example.com");
 }
 
 TEST(CommandLineTest, SecondsTakeFractionsAndTheLowestFrameRateIsOne) {
@@ -84,6 +90,12 @@ TEST(CommandLineTest, MistakesAreOneLineNamingTheFlagWithExitCodeTwo) {
         {{"--screenshot-every", "0", "shots"}, "--screenshot-every: value \"0\" is not in [1, 2147483647]"},
         {{"--screenshot-every", "many", "shots"}, "--screenshot-every: value \"many\" is not an integer"},
         {{"--screenshot-every", "30"}, "--screenshot-every"},
+        {{"--analytics-endpoint", "http://example.com"},
+         "--analytics-endpoint: value \"http://example.com\" is refused: plain http goes to this machine "
+         "only"},
+        {{"--analytics-endpoint", "ftp://127.0.0.1"},
+         "--analytics-endpoint: value \"ftp://127.0.0.1\" is refused"},
+        {{"--analytics-endpoint", ""}, "--analytics-endpoint: value \"\" is no URL"},
     };
     for (const BadCase& bad : cases) {
         std::vector<const char*> argv{"nightfarm"};
@@ -105,8 +117,9 @@ TEST(CommandLineTest, HelpListsEveryFlagWithExitCodeZero) {
 
     EXPECT_FALSE(result.run);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* flag : {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps",
-                             "--input", "--screenshot", "--screenshot-every", "--assets"}) {
+    for (const char* flag :
+         {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps", "--input", "--screenshot",
+          "--screenshot-every", "--assets", "--analytics-endpoint"}) {
         EXPECT_NE(result.message.find(flag), std::string::npos) << flag << " missing from:\n"
                                                                 << result.message;
     }

@@ -234,10 +234,13 @@ protected:
         engine::World& world = _session->test.GetWorld();
         auto& injector = world.Service<engine::di::Injector>();
         injector.AddProjectInstaller(std::make_unique<SaveInstaller>(_session->store));
+        AddProjectInstallers(injector);
         const engine::ContentStatus loaded = engine::LoadScene("Scenes/Economy", Scene());
         ASSERT_TRUE(loaded.Ok()) << loaded.Error().ToString();
         injector.InjectScene(Scene());
     }
+    // Project services a fixture's scene needs beyond the save store.
+    virtual void AddProjectInstallers(engine::di::Injector&) {}
     // Forgets every saved value, for a table of cases that each begin with a fresh save.
     void WipeSave() {
         _session.reset();

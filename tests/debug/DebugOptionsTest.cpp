@@ -126,11 +126,7 @@ TEST(DebugOptionsAnalytics, TheFiveButtonsDoNothingWithoutAManagerThenSendTheirF
     FakeGameAnalytics ga(calls);
     FakeFacebook facebook(calls);
     FakeTenjin tenjin(calls);
-    const AnalyticsSettings settings = AnalyticsSettings::Read(
-        {{"kind", "asset"},
-         {"fields",
-          {{"_gameAnalyticsAndroidGameKey", kGameKey}, {"_gameAnalyticsAndroidSecretKey", kSecretKey}}}},
-        "test");
+    const AnalyticsSettings settings = SandboxSettings();
     AnalyticsManager manager(settings, ga, facebook, tenjin);
     manager.Initialize(true, "tester");
     calls.calls.clear();

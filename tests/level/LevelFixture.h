@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "analytics/AnalyticsFakes.h"
 #include "characters/CharacterBehaviour.h"
 #include "characters/CharactersTypes.h"
 #include "core/EconomyFixture.h"
@@ -181,6 +182,12 @@ public:  // the helpers are also for tables of cases written as lambdas
         Step();
     }
 
+    // Every scene load reports its level to analytics, which lands in `analyticsCalls`.
+    void AddProjectInstallers(engine::di::Injector& injector) override {
+        injector.AddProjectInstaller(
+            std::make_unique<analytics_test::FakeAnalyticsInstaller>(analyticsCalls));
+    }
+
     engine::SceneManager& Scenes() { return _world->Service<engine::SceneManager>(); }
     // The game scene as it stands: the test's own, or the one a won level loaded in its place.
     engine::Scene& Game() {
@@ -221,6 +228,7 @@ public:  // the helpers are also for tables of cases written as lambdas
     std::vector<nlohmann::json> moreNodes;            // further scene nodes of a test
     bool writeLevels = true;                          // false: a test wrote the level files itself
     content_test::QuietLog quiet;
+    analytics_test::CallLog analyticsCalls;  // what the scene reported to GameAnalytics, in order
 
 private:
     engine::World* _world = nullptr;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/navigation/NavMeshSurface.h"
-#include "level/ILevelAnalytics.h"
 #include "level/LevelFixture.h"
 
 namespace level_test {
@@ -137,26 +136,16 @@ TEST_F(LevelLoading, DeleteLevelRebuildsTheLevelInPlaceWithoutTheOldBodies) {
 namespace level_test {
 namespace {
 
-class NotedAnalytics : public ILevelAnalytics {
-public:
-    void OnGameStarted(const std::string& level) override { events.push_back("started " + level); }
-    void OnGameCompleted(float score, const std::string& level) override {
-        events.push_back("completed " + level + " score " + std::to_string(static_cast<int>(score)));
-    }
-    std::vector<std::string> events;
-};
-
 // The loader reports a start with the levels completed so far when it is set up, and a completion
-// with score 0 and the new count when the level is won.
+// with score 0 and the new count when the level is won; the reloaded scene starts the next.
 TEST_F(LevelLoading, ReportsTheStartAndTheCompletionOfALevel) {
     StartLevel();
     Save(LevelLoader::LEVEL_INDEX_ANALYTICS, "4");
-    NotedAnalytics analytics;
-    Loader().SetAnalyticsManager(&analytics);
-    Loader().Construct(Store(), Managers());
+    analyticsCalls.calls.clear();
+    StartLevel();
     GameplayEvents::SendReloadLevel();
-    EXPECT_THAT(analytics.events, ElementsAre("started 4", "completed 5 score 0"));
-    Loader().SetAnalyticsManager(nullptr);
+    Step(2);
+    EXPECT_THAT(analyticsCalls.calls, ElementsAre("ga Start 4", "ga Complete 5 score 0", "ga Start 5"));
 }
 
 }  // namespace

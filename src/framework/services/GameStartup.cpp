@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analytics/AnalyticsInstaller.h"
 #include "analytics/AnalyticsTypes.h"
 #include "characters/CharactersTypes.h"
 #include "core/CoreTypes.h"
@@ -60,7 +61,9 @@ void GameStartup::Begin(engine::World& world) {
     auto& scenes = world.Service<engine::SceneManager>();
     scenes.Register(kBootstrapScene, kBootstrapScenePath);
     scenes.Register(kGameScene, kGameScenePath);
-    world.Service<engine::di::Injector>().AddProjectInstaller(std::make_unique<GameInstaller>(world));
+    auto& injector = world.Service<engine::di::Injector>();
+    injector.AddProjectInstaller(std::make_unique<GameInstaller>(world));
+    injector.AddProjectInstaller(std::make_unique<Analytics::AnalyticsInstaller>());
     // Touches reach the UI before the joystick looks at them, so a finger on a button never steers,
     // and the debug panel hears its gesture and its key in every run: window, headless and tests.
     world.Service<engine::UiPointerInput>();

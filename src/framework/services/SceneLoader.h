@@ -18,7 +18,7 @@ namespace Ostravine::Lite::Bootstrap {
 // The bootstrap scene's loader: plays the splash, then loads the game scene in the background with its
 // activation held back and publishes the load. Loading starts at the end of the splash or after
 // `_forceStartLoadingTime`, whichever comes first, and only once; whoever releases the activation
-// (`SceneActivationGate`) waits the published time.
+// (the analytics start-up) waits the published time.
 class SceneLoader : public engine::LogicComponent, public ISceneLoader {
 public:
     // ---- ISceneLoader ----------------------------------------------------------------

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "analytics/AnalyticsManager.h"
+#include "analytics/SHA256Util.h"
+#include "analytics/UserIdManager.h"
+
 #include "engine/content/ContentFixture.h"
 #include "engine/core/World.h"
 #include "engine/di/Injector.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/save/SaveFixture.h"
 #include "framework/services/GameStartup.h"
-#include "framework/services/SceneActivationGate.h"
 #include "framework/services/SceneLoader.h"
 
 namespace startup_test {
@@ -21,6 +24,7 @@ using save_test::SaveFixture;
 struct Seen {
     std::optional<double> createdAt;
     bool storeLoaded = false;
+    bool analyticsStarted = false;
 };
 
 // A component of the game scene noting when it first ran and whether the save store was loaded then.
@@ -28,10 +32,12 @@ class StartupProbe : public engine::LogicComponent {
 public:
     static inline Seen seen;
     static inline Utils::ISaveSystem* store = nullptr;
+    static inline Ostravine::Analytics::AnalyticsManager* analytics = nullptr;
 
     void OnCreate() override {
         seen.createdAt = engine::Time::TimeSinceStart();
         seen.storeLoaded = store && store->HasKey("marker");
+        seen.analyticsStarted = analytics && analytics->IsInitialized();
     }
 };
 
@@ -57,6 +63,7 @@ protected:
     }
     void TearDown() override {
         StartupProbe::store = nullptr;
+        StartupProbe::analytics = nullptr;
         _world.reset();
         _assets.reset();
         SaveFixture::TearDown();
@@ -74,13 +81,16 @@ protected:
             (splashLength < 0 ? "" : R"(, "_splashScreenPlayer": {"ref": "splash"})");
         // The loader's node comes first, so its Start runs before the initializer's.
         _assets->Write("Scenes/Bootstrap", R"({"kind": "scene", "nodes": [
-            {"name": "Loader", "components": [{"type": "MainSceneInstaller"}, {"type": "SceneLoader")" +
+            {"name": "Loader", "components": [{"type": "MainSceneInstaller"}, {"type": "AnalyticsMainSceneInstaller"},
+                                              {"type": "SceneLoader")" +
                                                loaderSplash + R"(}]},
-            {"name": "Initializer", "components": [{"type": "GameInitializer"}, {"type": "SceneActivationGate"}]})" +
+            {"name": "Initializer", "components": [{"type": "GameInitializer"}, {"type": "AnalyticsInitializer"},
+                                                   {"type": "AnalyticsInitializerWrapper"}]})" +
                                                splash + "]}");
         _world.emplace(engine::WorldConfig{});
         Bootstrap::GameStartup::Begin(*_world);
         StartupProbe::store = &Container().Resolve<Utils::ISaveSystem>("test");
+        StartupProbe::analytics = &Container().Resolve<Ostravine::Analytics::AnalyticsManager>("test");
         Step();
         _loader = _world->FindComponent<Bootstrap::SceneLoader>(true);
         ASSERT_NE(_loader, nullptr);
@@ -156,19 +166,22 @@ TEST_F(StartupTest, NoSubscriberMissesALoadPublishedAtTheFirstStart) {
     StepUntil(0.1);
     ASSERT_TRUE(StartupProbe::seen.createdAt);
     EXPECT_TRUE(StartupProbe::seen.storeLoaded);
+    EXPECT_TRUE(StartupProbe::seen.analyticsStarted);
     EXPECT_NEAR(*StartupProbe::seen.createdAt - _startedAt, 0.06, kExact);  // 0.05 s, to the next frame
 }
 
-TEST_F(StartupTest, AHoldKeepsTheSceneBackUntilItIsReady) {
+// The game scene never runs before analytics started with the player's id, which is stored by then.
+TEST_F(StartupTest, TheSceneActivatesOnlyOnceAnalyticsStartedWithTheStoredUserId) {
     Begin(2.f);
-    bool ready = false;
-    _world->FindComponent<Bootstrap::SceneActivationGate>()->HoldActivationUntil([&ready] { return ready; });
-    StepUntil(5.0);
-    EXPECT_FALSE(StartupProbe::seen.createdAt);
-    EXPECT_EQ(_world->Service<engine::SceneManager>().IsLoading(), true);
-    ready = true;
-    Step();
-    EXPECT_NEAR(StartupProbe::seen.createdAt.value_or(0.0) - _startedAt, 5.02, kExact);
+    StepUntil(2.5);
+    EXPECT_TRUE(StartupProbe::analytics->IsInitialized()) << "started when the load was published";
+    EXPECT_FALSE(StartupProbe::seen.createdAt) << "within the published wait";
+    StepUntil(3.1);
+    ASSERT_TRUE(StartupProbe::seen.createdAt);
+    EXPECT_TRUE(StartupProbe::seen.analyticsStarted);
+    EXPECT_EQ(
+        Member(Ostravine::Analytics::UserIdManager::kFileName, "userId"),
+        nlohmann::json(Ostravine::Analytics::SHA256Util::Hash(engine::Device::UniqueDeviceId())).dump());
 }
 
 TEST_F(StartupTest, AnAdditiveLoadBecomesTheActiveSceneBesideTheBootstrapScene) {
