@@ -61,5 +61,12 @@ TEST_F(UserIdTest, ADamagedFileOrATamperedIdIsDerivedAgain) {
     }
 }
 
+// The id is still handed out when the store cannot keep it: start-up must not wait on the disk.
+TEST_F(UserIdTest, AStoreThatCannotBeWrittenStillGivesTheId) {
+    std::filesystem::create_directories(PathOf(UserIdManager::kFileName) / "in-the-way");
+    EXPECT_EQ(UserIdManager().GetUserId(), DeviceHash());
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf(UserIdManager::kFileName)));
+}
+
 }  // namespace
 }  // namespace analytics_test
