@@ -7,8 +7,10 @@
 #include "analytics/AnalyticsManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/save/ISaveSystem.h"
 #include "framework/services/BuildNumberContainer.h"
+#include "framework/services/GameStartup.h"
 #include "framework/services/ServiceLocator.h"
 
 using Ostravine::Lite::Utils::ISaveSystem;
@@ -19,6 +21,10 @@ void DebugOptions::AddFrameworkLiteDependencies(ISaveSystem* saveSystem) {
 
 void DebugOptions::AddAnalyticsDependencies(Ostravine::Analytics::AnalyticsManager* analyticsManager) {
     _analyticsManager = analyticsManager;
+}
+
+void DebugOptions::AddSceneManager(engine::SceneManager* sceneManager) {
+    _sceneManager = sceneManager;
 }
 
 void DebugOptions::OnStartup() {
@@ -39,18 +45,55 @@ std::int32_t DebugOptions::BuildNumber() const {
     return Ostravine::Lite::Utils::BuildNumberContainer::Instance().BuildNumber();
 }
 
-// Only the file is cleared: what the running game holds in memory comes back with its next write.
 void DebugOptions::RemoveAllSavedData() {
-    if (!_saveSystem &&
-        !Ostravine::Lite::AntiPattern::ServiceLocator::Instance().TryGetService(_saveSystem)) {
+    if (!FindSaveSystem()) {
         engine::LogWarning("Save system not found");
         return;
     }
-    _saveSystem->RemoveAllData();
-    try {
-        _saveSystem->WritePendingChange();  // the wipe is on the disk when the panel returns
-    } catch (const std::exception&) {       // the store has logged why
+    if (WipeSaveFile()) {
+        RestartGame();
     }
+}
+
+bool DebugOptions::FindSaveSystem() {
+    return _saveSystem || Ostravine::Lite::AntiPattern::ServiceLocator::Instance().TryGetService(_saveSystem);
+}
+
+// The wipe is on the disk when the panel returns. The progress is put on the disk first, so that a
+// wipe that fails can load it back: the game goes on with all it had, and no later write of it leaves
+// half a wipe behind.
+bool DebugOptions::WipeSaveFile() {
+    if (!WriteToDisk()) {
+        return false;
+    }
+    _saveSystem->RemoveAllData();
+    if (WriteToDisk()) {
+        return true;
+    }
+    bool saveDataValid = false;
+    _saveSystem->InitSaveData(saveDataValid);
+    return false;
+}
+
+bool DebugOptions::WriteToDisk() {
+    try {
+        _saveSystem->WritePendingChange();
+        return true;
+    } catch (const std::exception& error) {
+        engine::LogError(std::string("Saved data was not wiped, the game goes on as it was: ") +
+                         error.what());
+        return false;
+    }
+}
+
+// Without a scene loader only the file is cleared: what the running game holds in memory comes back
+// with its next write.
+void DebugOptions::RestartGame() {
+    if (!_sceneManager) {
+        return;
+    }
+    _saveSystem->HoldWritesUntilLoad();
+    _sceneManager->LoadScene(Ostravine::Lite::Bootstrap::GameStartup::kBootstrapScene);
 }
 
 void DebugOptions::SendGameStartEvent() {

@@ -13,6 +13,9 @@ class ISaveSystem;
 namespace Ostravine::Analytics {
 class AnalyticsManager;
 }
+namespace engine {
+class SceneManager;
+}
 
 // The property-changed arguments in the platform's standard form.
 struct PropertyChangedEventArgs {
@@ -26,7 +29,9 @@ struct PropertyChangedEventArgs {
 // The save store and the analytics manager are handed in by whoever builds the container
 // (`AddFrameworkLiteDependencies`, `AddAnalyticsDependencies`) and handed out again before they go.
 // Without a store the service locator is asked on first use; without a manager the analytics buttons
-// do nothing.
+// do nothing. With the scene loader handed in too, a wipe starts the game anew from the bootstrap
+// scene, and the store writes nothing of the game it leaves: what that game holds in memory would
+// otherwise undo the wipe.
 class DebugOptions : public engine::IDebugOptionsContainer {
 public:
     static constexpr const char* kFrameworkCategory = "Framework Lite Utils";
@@ -35,6 +40,7 @@ public:
     // ---- Start-up ------------------------------------------------------------------
     static void AddFrameworkLiteDependencies(Ostravine::Lite::Utils::ISaveSystem* saveSystem);
     static void AddAnalyticsDependencies(Ostravine::Analytics::AnalyticsManager* analyticsManager);
+    static void AddSceneManager(engine::SceneManager* sceneManager);  // restarts the game after a wipe
     static void OnStartup();  // once: makes the instance, `Current`, and registers it with the panel
     static DebugOptions* Current() { return _current; }
 
@@ -55,7 +61,13 @@ public:
     void OnPropertyChanged(const std::string& propertyName);
 
 private:
+    static bool FindSaveSystem();
+    static bool WipeSaveFile();
+    static bool WriteToDisk();  // what the store holds; false, and says why, when the disk refuses it
+    static void RestartGame();
+
     static inline Ostravine::Analytics::AnalyticsManager* _analyticsManager = nullptr;
     static inline Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;
+    static inline engine::SceneManager* _sceneManager = nullptr;
     static inline DebugOptions* _current = nullptr;
 };

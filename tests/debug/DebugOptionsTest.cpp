@@ -7,9 +7,13 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/AnalyticsSettings.h"
 #include "debug/DebugOptions.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/TestWorld.h"
 #include "framework/save/SaveFixture.h"
 #include "framework/services/BuildNumberContainer.h"
+#include "framework/services/GameStartup.h"
 
 namespace save_test {
 namespace {
@@ -47,8 +51,25 @@ class DebugWipe : public SaveFixture {
 protected:
     void TearDown() override {
         DebugOptions::AddFrameworkLiteDependencies(nullptr);
+        DebugOptions::AddSceneManager(nullptr);
         SaveFixture::TearDown();
     }
+    // The game as the wipe sees it: a bootstrap scene to start again from.
+    engine::SceneManager& Scenes() {
+        auto& scenes = world.GetWorld().Service<engine::SceneManager>();
+        scenes.Register(Ostravine::Lite::Bootstrap::GameStartup::kBootstrapScene, "Bootstrap",
+                        [](engine::Scene& scene) { scene.CreateNode("Splash"); });
+        return scenes;
+    }
+    std::string Errors() const {
+        std::string errors;
+        for (const engine::LogCapture::Line& line : _log.Lines()) {
+            errors += line.level == engine::LogLevel::Error ? line.text + "\n" : "";
+        }
+        return errors;
+    }
+
+    engine::testing::TestWorld world;
     DebugOptions options;
 };
 
@@ -66,6 +87,67 @@ TEST_F(DebugWipe, AHandedInStoreIsEmptiedOnDiskAtOnce) {
     EXPECT_TRUE(file.contains("_timestamp"));
     EXPECT_EQ(Member("SaveData", "_v"), "0");
     EXPECT_FALSE(store.HasKey("levelIndex"));
+}
+
+// What the game being left writes afterwards would undo the wipe: none of it reaches the disk until
+// the bootstrap scene loads the store again.
+TEST_F(DebugWipe, AWipeStartsTheGameAnewFromTheBootstrapSceneAndTheGameLeftWritesNothing) {
+    SaveSystemJson store;
+    Load(store);
+    store.SetValue("levelIndex", 4, SaveMode::Force);
+    DebugOptions::AddFrameworkLiteDependencies(&store);
+    engine::SceneManager& scenes = Scenes();
+    DebugOptions::AddSceneManager(&scenes);
+
+    options.RemoveAllSavedData();
+    store.SetValue("levelIndex", 4, SaveMode::Force);  // the cleared game scene saving on its way out
+    store.WritePendingChange();
+    world.Step();
+
+    EXPECT_NE(scenes.FindScene(Ostravine::Lite::Bootstrap::GameStartup::kBootstrapScene), nullptr);
+    EXPECT_EQ(FileJson("SaveData").size(), 2u) << FileJson("SaveData").dump();
+    Load(store);
+    EXPECT_FALSE(store.HasKey("levelIndex"));
+    store.SetValue("bat_count", 1, SaveMode::Force);
+    store.WaitForWriter();
+    EXPECT_EQ(Member("SaveData", "bat_count"), "1");
+}
+
+// A disk that refuses the wipe (a folder where its temporary file must go) leaves the progress in
+// the file and in memory, held-back changes included, and the game runs on where it was.
+TEST_F(DebugWipe, AWipeTheDiskRefusesKeepsEveryValueSaysWhyAndRestartsNothing) {
+    for (const bool heldBack : {false, true}) {
+        SCOPED_TRACE(heldBack ? "a change held back by the cooldown" : "everything on the disk");
+        world.Step();
+        SaveSystemJson store("SaveData", true, 1.0f);
+        Load(store);
+        store.SetValue("levelIndex", 4, SaveMode::Force);
+        store.WaitForWriter();
+        if (heldBack) {
+            store.SetValue("bat_count", 2, SaveMode::Normal);  // within the cooldown: memory only
+        }
+        DebugOptions::AddFrameworkLiteDependencies(&store);
+        engine::SceneManager& scenes = Scenes();
+        DebugOptions::AddSceneManager(&scenes);
+        fs::create_directory(PathOf("SaveData.tmp"));
+        _log.Clear();
+
+        options.RemoveAllSavedData();
+        world.Step();
+
+        EXPECT_NE(Errors().find("Saved data was not wiped, the game goes on as it was: "), std::string::npos)
+            << Errors();
+        EXPECT_EQ(store.GetValue("levelIndex", 0), 4);
+        EXPECT_EQ(store.GetValue("bat_count", 0), heldBack ? 2 : 0);
+        EXPECT_FALSE(store.WritesHeld());
+        EXPECT_EQ(scenes.FindScene(Ostravine::Lite::Bootstrap::GameStartup::kBootstrapScene), nullptr);
+        EXPECT_EQ(Member("SaveData", "levelIndex"), "4");
+        fs::remove(PathOf("SaveData.tmp"));
+        store.SetValue("levelIndex", 5, SaveMode::Force);
+        store.WaitForWriter();
+        EXPECT_EQ(Member("SaveData", "levelIndex"), "5");
+        EXPECT_EQ(FileJson("SaveData").contains("bat_count"), heldBack);
+    }
 }
 
 TEST_F(DebugWipe, WithNoStoreAnywhereItWarnsTwiceAndLeavesTheFileAlone) {

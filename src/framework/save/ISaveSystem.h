@@ -29,6 +29,10 @@ public:
 
     // ---- Loading -------------------------------------------------------------------
     virtual void InitSaveData(bool& saveDataValid) = 0;  // (re)loads the file; whether its digest matched
+    // From now until the next load no write reaches the disk: values still change in memory, and the
+    // load replaces them with the file's. A wipe that restarts the game holds back the writes of the
+    // game it leaves, which would otherwise undo it. A store without a file has nothing to hold back.
+    virtual void HoldWritesUntilLoad() {}
 
     // ---- Values --------------------------------------------------------------------
     template <class T>

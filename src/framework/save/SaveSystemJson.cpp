@@ -77,6 +77,7 @@ bool SaveSystemJson::LoadData(bool withLogLines) {
                : engine::LogWarning)(kPrefix + std::string("Save data valid: ") + (valid ? "True" : "False"));
     }
     _savedData = ReadData(withLogLines);
+    _writesHeld = false;
     _stamps.reset();
     _target.reset();
     _pendingChange = false;
@@ -272,6 +273,9 @@ SaveSystemJson::SavedData& SaveSystemJson::LoadedData() {
 // ---- Save -----------------------------------------------------------------------------------
 
 bool SaveSystemJson::PassesGate(SaveMode saveMode) const {
+    if (_writesHeld) {
+        return false;
+    }
     const bool coolingDown =
         _saveCooldown && _lastSaveTime > 0.f && RealTime() < _lastSaveTime + _saveCooldownFrequency;
     return coolingDown ? saveMode == SaveMode::Force : saveMode != SaveMode::Skip;

@@ -56,6 +56,7 @@ public:
 
     // ---- ISaveSystem ------------------------------------------------------------------
     void InitSaveData(bool& saveDataValid) override;
+    void HoldWritesUntilLoad() override { _writesHeld = true; }
     void RemoveKey(const std::string& key, SaveMode saveMode = SaveMode::Normal,
                    SavedToFileCallback savedToFileCallback = {}) override;
     void RemoveKeys(const std::vector<std::string>& keys, SaveMode saveMode = SaveMode::Normal,
@@ -73,6 +74,7 @@ public:
     // ---- Store ------------------------------------------------------------------------
     void HashInit();                                   // loads again like InitSaveData, without log lines
     bool IsEmptySave() const { return _isEmptySave; }  // the last load created the file; no write since
+    bool WritesHeld() const { return _writesHeld; }    // since HoldWritesUntilLoad, until the next load
     std::filesystem::path Path() const;                // data directory / file name
     const SavedData* Data() const { return _savedData ? &*_savedData : nullptr; }  // null before a load
     // Returns once every write handed to the writer is on the disk, after the callbacks of those
@@ -121,6 +123,7 @@ private:
     float _lastSaveTime = 0.f;  // real time of the last write; kept only with the cooldown on
     bool _isEmptySave = false;
     bool _pendingChange = false;  // memory holds a change not yet handed to the writer
+    bool _writesHeld = false;     // no write passes until the next load
     SaveSnapshot _unsent;         // the changes since the last hand-over: what the writer's map lacks
     std::deque<WaitingCallback> _waitingCallbacks;  // in the order of their writes
     std::uint64_t _reportedFailure = 0;             // the writer's number of the last failure logged

@@ -10,8 +10,9 @@ namespace Ostravine::Lite::Bootstrap {
 
 // The project installer of the framework: the main save store ("SaveData", writes at most once a
 // second of real time unless forced, digest on) as the one `ISaveSystem`, and the world's default
-// message broker. Both live for the whole run. The debug options get the store to wipe for as long as
-// the installer lives, which is as long as the store.
+// message broker. Both live for the whole run. The debug options get the store to wipe, and the scene
+// loader to start the game anew after a wipe, for as long as the installer lives, which is as long as
+// the store.
 class GameInstaller : public engine::di::Installer {
 public:
     static constexpr const char* kSaveFileName = "SaveData";

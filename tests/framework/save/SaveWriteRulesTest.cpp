@@ -147,6 +147,28 @@ TEST_F(SaveWriteRulesTest, RawTextIsStoredInItsOneLineFormAndBadJsonIsRefused) {
     EXPECT_EQ(*_store.GetValueText("statTiers"), R"({"speed":[1,2]})");
 }
 
+// After a wipe that restarts the game, the game being left may still write: none of it reaches the
+// disk, and the next load brings back what the disk holds.
+TEST_F(SaveWriteRulesTest, HeldWritesReachNoDiskUntilTheNextLoad) {
+    _store.HoldWritesUntilLoad();
+    Calls calls;
+    _store.SetValue("a", 5, SaveMode::Force, calls.Callback());
+    _store.RemoveKey("b", SaveMode::Force);
+    _store.SaveData(SaveMode::Force, calls.Callback());
+    _store.WritePendingChange();
+    EXPECT_TRUE(FileUnchanged());
+    EXPECT_TRUE(calls.results.empty());
+    EXPECT_EQ(_store.GetValue("a", 0), 5);  // the game reads what it wrote
+
+    Load(_store);
+    EXPECT_FALSE(_store.WritesHeld());
+    EXPECT_EQ(_store.GetValue("a", 0), 1);
+    EXPECT_EQ(_store.GetValue("b", 0), 2);
+    _store.SetValue("a", 6, SaveMode::Force);
+    _store.WaitForWriter();
+    EXPECT_EQ(Member("SaveData", "a"), "6");
+}
+
 TEST_F(SaveWriteRulesTest, WritingBeforeTheFirstLoadIsAProgrammingError) {
     SaveSystemJson unloaded("Other", UseHash::No);
     EXPECT_THROW(unloaded.SetValue("a", 1, SaveMode::Force), std::logic_error);
