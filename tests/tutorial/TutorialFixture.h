@@ -98,7 +98,7 @@ protected:
         engine::ClearAssetCache();
         _session = std::make_unique<Session>();
         SaveFixture::Load(_session->store);
-        nlohmann::json nodes = {TutorialNode()};
+        nlohmann::json nodes = nlohmann::json::array({TutorialNode()});
         for (const nlohmann::json& step : steps) {
             nodes.push_back(step);
         }
