@@ -47,31 +47,38 @@ void CameraController::SetCameraTarget(engine::Node* target) {
     }
 }
 
+// Both zooms run in this one sequence: a zoom of its own would be one more sequence, made on the heap
+// as the hold ends.
 engine::Sequence CameraController::Co_ShowItem() {
     GameplayEvents::SendPauseEvent(false);
-    co_await Co_Zoom(_originalFOV, _targetFOV, _originalOrthoSize, _targetOrthoSize);
+    float t = 0.f;
+    do {
+        t = StepZoom(t, _originalFOV, _targetFOV, _originalOrthoSize, _targetOrthoSize);
+        co_await engine::NextFrame();
+    } while (t <= 1.f);
     co_await engine::Wait(_holdDelay);
     SetCameraTarget(_playerTransform.Get());
-    co_await Co_Zoom(_targetFOV, _originalFOV, _targetOrthoSize, _originalOrthoSize);
+    t = 0.f;
+    do {
+        t = StepZoom(t, _targetFOV, _originalFOV, _targetOrthoSize, _originalOrthoSize);
+        co_await engine::NextFrame();
+    } while (t <= 1.f);
     _tour = {};
     GameplayEvents::SendPauseEvent(true);
 }
 
 // The ease takes t no further than 1: past it the curve falls again, and the frame that overshoots
-// would leave the lens short of its end. The loop still tests the raw t, which a clamp would keep at
-// 1 for ever.
-engine::Sequence CameraController::Co_Zoom(float fromFOV, float toFOV, float fromOrthoSize,
-                                           float toOrthoSize) {
-    float t = 0.f;
-    do {
-        t = Advance(t);
-        const float e = EaseOut(std::min(t, 1.f));
-        if (engine::VirtualCamera* camera = _camera.Get()) {
-            camera->Lens().FieldOfView = std::lerp(fromFOV, toFOV, e);
-            camera->Lens().OrthographicSize = std::lerp(fromOrthoSize, toOrthoSize, e);
-        }
-        co_await engine::NextFrame();
-    } while (t <= 1.f);
+// would leave the lens short of its end. The zoom's loop still tests the raw t, which a clamp would
+// keep at 1 for ever.
+float CameraController::StepZoom(float t, float fromFOV, float toFOV, float fromOrthoSize,
+                                 float toOrthoSize) const {
+    t = Advance(t);
+    const float e = EaseOut(std::min(t, 1.f));
+    if (engine::VirtualCamera* camera = _camera.Get()) {
+        camera->Lens().FieldOfView = std::lerp(fromFOV, toFOV, e);
+        camera->Lens().OrthographicSize = std::lerp(fromOrthoSize, toOrthoSize, e);
+    }
+    return t;
 }
 
 float CameraController::Advance(float t) const {

@@ -38,7 +38,8 @@ public:
 
 private:
     engine::Sequence Co_ShowItem();
-    engine::Sequence Co_Zoom(float fromFOV, float toFOV, float fromOrthoSize, float toOrthoSize);
+    // One frame of a zoom: `t` advanced by the frame and the lens set there; returns the new `t`.
+    float StepZoom(float t, float fromFOV, float toFOV, float fromOrthoSize, float toOrthoSize) const;
     float Advance(float t) const;
     bool ReportMissingFields() const;
     std::string Where() const;
