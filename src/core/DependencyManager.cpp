@@ -5,10 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "items/ItemDatabase.h"
+#include "native/HapticManager.h"
 #include "player/InputSystem.h"
 #include "presentation/ParticlePooler.h"
 #include "presentation/UINavigationController.h"
 #include "progression/StatManager.h"
+#include "tutorial/FTUEController.h"
+#include "tutorial/FTUESaveSystem.h"
 #include "unlockables/LevelManager.h"
 
 void DependencyManager::InstallBindings(engine::di::Container& container) {
@@ -21,6 +24,9 @@ void DependencyManager::InstallBindings(engine::di::Container& container) {
     BindReference(container, _levelManager.Get(), "_levelManager");
     BindReference(container, _particlePooler.Get(), "_particlePooler");
     BindReference(container, _uiNavigationController.Get(), "_uiNavigationController");
+    BindReference(container, _ftueController.Get(), "_ftueController");
+    BindReference(container, _ftueSaveSystem.Get(), "_ftueSaveSystem");
+    container.Emplace<Ostravine::Native::HapticManager>(true);
 }
 
 template <class T>
@@ -41,5 +47,7 @@ void DependencyManager::Describe(engine::TypeInfo<DependencyManager>& t) {
         .Field("_levelManager", &DependencyManager::_levelManager)
         .Field("_itemDataBase", &DependencyManager::_itemDataBase)
         .Field("_particlePooler", &DependencyManager::_particlePooler)
-        .Field("_uiNavigationController", &DependencyManager::_uiNavigationController);
+        .Field("_uiNavigationController", &DependencyManager::_uiNavigationController)
+        .Field("_ftueController", &DependencyManager::_ftueController)
+        .Field("_ftueSaveSystem", &DependencyManager::_ftueSaveSystem);
 }

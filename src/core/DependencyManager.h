@@ -12,6 +12,11 @@
 namespace Ostravine::GameName {
 class ItemDatabase;
 }
+namespace Ostravine::Native {
+class HapticManager;
+}
+class FTUEController;
+class FTUESaveSystem;
 class GameManager;
 class InputSystem;
 class LevelManager;
@@ -21,7 +26,8 @@ class UINavigationController;
 
 // The game scene's one installer: it binds the scene's shared single instances, each named by an
 // editor reference, so that every component of the scene meets the same input, managers, catalogues,
-// effect pooler and screen stack.
+// effect pooler, screen stack and tutorial, and one haptics façade of its own, made here with haptics
+// on and the driver the façade picks for the platform.
 //
 // A reference left unset is an error naming the installer's node and the field; that type stays
 // unbound, so that injection also names each component that needed it, and the rest is bound.
@@ -43,5 +49,7 @@ private:
     std::string _itemDataBase;  // resource path of the catalogue asset, read when the bindings are made
     engine::Ref<ParticlePooler> _particlePooler;
     engine::Ref<UINavigationController> _uiNavigationController;
+    engine::Ref<FTUEController> _ftueController;
+    engine::Ref<FTUESaveSystem> _ftueSaveSystem;
     std::shared_ptr<const Ostravine::GameName::ItemDatabase> _loadedItemDataBase;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "framework/save/ISaveSystem.h"
+#include "native/HapticManager.h"
 #include "progression/StatManager.h"
 #include "unlockables/UnlockableBase.h"
 
@@ -240,5 +241,6 @@ void GameManager::Describe(engine::TypeInfo<GameManager>& t) {
         .Field("_baseCamp", &GameManager::_baseCamp)
         .Field("_vampireStorage", &GameManager::_vampireStorage)
         .Field("_bloodOrb", &GameManager::_bloodOrb)
+        .Injected("_hapticManager", &GameManager::_hapticManager)
         .Inject(&GameManager::Construct);
 }

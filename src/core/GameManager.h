@@ -5,15 +5,18 @@
 
 #include "core/IBloodOrbPile.h"
 #include "core/IClearableZone.h"
-#include "core/IHapticImpact.h"
 #include "core/ISpendableStack.h"
 #include "engine/content/TypeInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "native/HapticImpactType.h"
 
 namespace Ostravine::Lite::Utils {
 class ISaveSystem;
+}
+namespace Ostravine::Native {
+class HapticManager;
 }
 namespace engine {
 class Node;
@@ -36,7 +39,6 @@ public:
     engine::Event<int> OnMoneyChanged;  // the new balance, after every change by Add/Sink/RemoveMoney
 
     void Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem, StatManager& statManager);
-    void SetHapticManager(IHapticImpact* hapticManager) { _hapticManager = hapticManager; }
 
     // ---- Properties ----------------------------------------------------------------
     const std::vector<engine::Ref<IClearableZone>>& SpawnZones() const { return _spawnZone; }
@@ -95,7 +97,8 @@ private:
     engine::Ref<::Base> _baseCamp;
     engine::Ref<ISpendableStack> _vampireStorage;
     engine::Ref<IBloodOrbPile> _bloodOrb;
-    IHapticImpact* _hapticManager = nullptr;  // a plain object of the composition root, outlives the scene
+    Ostravine::Native::HapticManager* _hapticManager =
+        nullptr;  // injected; the scene's, dies after its nodes
     engine::EventHandle _pileSubscription;
     int _money = 0;
 };

@@ -18,6 +18,7 @@
 #include "engine/testing/TestWorld.h"
 #include "items/ItemDatabase.h"
 #include "items/ItemsTypes.h"
+#include "native/HapticManager.h"
 #include "player/InputSystem.h"
 #include "player/InputSystemInstaller.h"
 #include "player/PlayerTypes.h"
@@ -27,6 +28,9 @@
 #include "progression/ProgressionTypes.h"
 #include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
+#include "tutorial/FTUEController.h"
+#include "tutorial/FTUESaveSystem.h"
+#include "tutorial/TutorialTypes.h"
 #include "unlockables/LevelManager.h"
 #include "unlockables/UnlockablesTypes.h"
 
@@ -47,6 +51,7 @@ protected:
         RegisterProgressionTypes();
         RegisterUnlockablesTypes();
         RegisterItemsTypes();
+        RegisterTutorialTypes();
         assets.Write("Stats/Root", R"({"kind": "asset", "type": "StatDataBase", "fields": {"Stats": []}})");
         assets.Write("Items/Root", R"({"kind": "asset", "type": "ItemDatabase", "fields": {"Items": []}})");
         assets.Write("Items/Broken", R"({"kind": "asset", "type": "ItemDatabase", "fields": {"Items": 3}})");
@@ -61,7 +66,9 @@ protected:
                 {"_levelManager", {{"ref", "root"}}},
                 {"_itemDataBase", "Items/Root"},
                 {"_particlePooler", {{"ref", "root"}}},
-                {"_uiNavigationController", {{"ref", "root"}}}};
+                {"_uiNavigationController", {{"ref", "root"}}},
+                {"_ftueController", {{"ref", "root"}}},
+                {"_ftueSaveSystem", {{"ref", "root"}}}};
     }
 
     // Loads, into `into`, the node with `installers` beside the shared instances and runs every
@@ -70,7 +77,8 @@ protected:
                  Container& bindings) {
         nlohmann::json components = {{{"type", "InputSystem"}},    {{"type", "GameManager"}},
                                      {{"type", "StatManager"}},    {{"type", "LevelManager"}},
-                                     {{"type", "ParticlePooler"}}, {{"type", "UINavigationController"}}};
+                                     {{"type", "ParticlePooler"}}, {{"type", "UINavigationController"}},
+                                     {{"type", "FTUESaveSystem"}}, {{"type", "FTUEController"}}};
         for (const nlohmann::json& installer : installers) {
             components.push_back(installer);
         }
@@ -119,6 +127,11 @@ TEST_F(CompositionRoot, TheMainInstallerBindsExactlyTheInstancesItsReferencesNam
     EXPECT_EQ(container.TryResolve<LevelManager>(), Own<LevelManager>());
     EXPECT_EQ(container.TryResolve<ParticlePooler>(), Own<ParticlePooler>());
     EXPECT_EQ(container.TryResolve<UINavigationController>(), Own<UINavigationController>());
+    EXPECT_EQ(container.TryResolve<FTUEController>(), Own<FTUEController>());
+    EXPECT_EQ(container.TryResolve<FTUESaveSystem>(), Own<FTUESaveSystem>());
+    const auto* haptics = container.TryResolve<Ostravine::Native::HapticManager>();
+    ASSERT_NE(haptics, nullptr) << "the scene makes its own haptics façade";
+    EXPECT_TRUE(haptics->HapticEnabled());
     // The data assets are the very ones the content cache hands out, not copies.
     EXPECT_EQ(container.TryResolve<StatDataBase>(),
               engine::LoadAsset<StatDataBase>("Stats/Root").Value().get());
@@ -142,6 +155,8 @@ TEST_F(CompositionRoot, AnUnsetReferenceIsNamedAndLeavesOnlyItsOwnTypeUnbound) {
         {"_particlePooler", [](const Container& c) { return c.TryResolve<ParticlePooler>() != nullptr; }},
         {"_uiNavigationController",
          [](const Container& c) { return c.TryResolve<UINavigationController>() != nullptr; }},
+        {"_ftueController", [](const Container& c) { return c.TryResolve<FTUEController>() != nullptr; }},
+        {"_ftueSaveSystem", [](const Container& c) { return c.TryResolve<FTUESaveSystem>() != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -157,6 +172,7 @@ TEST_F(CompositionRoot, AnUnsetReferenceIsNamedAndLeavesOnlyItsOwnTypeUnbound) {
             EXPECT_EQ(other.bound(bindings), &other != &c) << other.field;
         }
         EXPECT_NE(bindings.TryResolve<ItemDatabase>(), nullptr);
+        EXPECT_NE(bindings.TryResolve<Ostravine::Native::HapticManager>(), nullptr);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "core/GameManager.h"
 #include "core/IBloodOrbPile.h"
 #include "core/IClearableZone.h"
-#include "core/IHapticImpact.h"
 #include "core/ISpendableStack.h"
 #include "engine/content/AssetRef.h"
 #include "engine/content/ContentFixture.h"
@@ -24,6 +23,8 @@
 #include "engine/testing/TestWorld.h"
 #include "framework/save/SaveFixture.h"
 #include "items/ItemsTypes.h"
+#include "native/HapticManager.h"
+#include "native/IHapticNative.h"
 #include "progression/ProgressionTypes.h"
 #include "progression/StatDataBase.h"
 #include "progression/StatManager.h"
@@ -92,25 +93,40 @@ public:
     std::string text = "untouched";
 };
 
-class FakeHaptics : public IHapticImpact {
-public:
-    void HapticImpact(HapticImpactType type) override {
-        played.push_back(type);
-        if (fails) {
-            throw std::runtime_error("vibrator gone");
-        }
-    }
+// What the device was asked to play; `fails` makes it refuse every impact.
+struct HapticsRecord {
     std::vector<HapticImpactType> played;
     bool fails = false;
 };
 
-// Binds the stat system the way the composition root does; the game's own small installers bind
-// the managers.
+class FakeHaptics : public Ostravine::Native::IHapticNative {
+public:
+    explicit FakeHaptics(HapticsRecord& record) : _record(record) {}
+    bool HapticSupported() const override { return true; }
+    void HapticSelection() override {}
+    void HapticNotification(HapticNotificationType) override {}
+    void HapticImpact(HapticImpactType type) override {
+        _record.played.push_back(type);
+        if (_record.fails) {
+            throw std::runtime_error("vibrator gone");
+        }
+    }
+    void HapticCancel() override {}
+
+private:
+    HapticsRecord& _record;
+};
+
+// Binds the stat system and a haptics façade on a recording device the way the composition root
+// does; the game's own small installers bind the managers.
 class SceneServices : public engine::di::SceneInstaller {
 public:
+    static inline HapticsRecord* haptics = nullptr;  // the fixture's, for as long as it runs
+
     void InstallBindings(engine::di::Container& container) override {
         container.BindInstance(*GetNode().GetComponent<StatManager>());
         container.BindInstance(*_statDataBase);
+        container.Emplace<Ostravine::Native::HapticManager>(true, std::make_unique<FakeHaptics>(*haptics));
     }
 
     static void Describe(engine::TypeInfo<SceneServices>& t) {
@@ -158,9 +174,11 @@ protected:
         SaveFixture::SetUp();
         RegisterTypes();
         stats = DefaultStats();
+        SceneServices::haptics = &haptics;
     }
     void TearDown() override {
         _session.reset();
+        SceneServices::haptics = nullptr;
         engine::ClearAssetCache();
         SaveFixture::TearDown();
     }
@@ -289,6 +307,7 @@ protected:
     std::string baseCamp;                        // node id of the game manager's bat base, none when empty
     int pileCapacity = 20;
     float frameSeconds = 0.02f;  // of each Step
+    HapticsRecord haptics;       // what the scene's haptics façade played
 
 private:
     struct Session {

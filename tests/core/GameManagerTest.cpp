@@ -155,8 +155,6 @@ TEST_F(GameManagerTest, ADestroyedManagerLeavesTheZonesItListenedTo) {
 
 TEST_F(GameManagerTest, HapticRequestsReachTheDeviceAndItsFailuresAreOnlyLogged) {
     Start();
-    FakeHaptics haptics;
-    Manager().SetHapticManager(&haptics);
     GameplayEvents::SendHapticFeedBack(HapticImpactType::Medium);
     haptics.fails = true;
     GameplayEvents::SendHapticFeedBack(HapticImpactType::Heavy);
@@ -167,7 +165,6 @@ TEST_F(GameManagerTest, HapticRequestsReachTheDeviceAndItsFailuresAreOnlyLogged)
     Manager().GetNode().SetActive(false);  // an inactive manager no longer listens
     GameplayEvents::SendHapticFeedBack(HapticImpactType::Light);
     EXPECT_EQ(haptics.played.size(), 2u);
-    Manager().SetHapticManager(nullptr);
 }
 
 TEST_F(GameManagerTest, StartAimsTheLoopAtSixtyFrames) {

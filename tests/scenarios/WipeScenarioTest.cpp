@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/debug/DebugOptions.h"
+#include "engine/debug/DebugPanel.h"
 #include "scenarios/GameSceneFixture.h"
 
 namespace scenario_test {
@@ -12,6 +13,15 @@ namespace {
 
 class WipeScenario : public GameScene {
 protected:
+    // Three fingers on the screen at once open the panel.
+    void OpenThePanel() {
+        Play("0 down 0 " + At(300, 1500) + "\n0 down 1 " + At(540, 1500) + "\n0 down 2 " + At(780, 1500) +
+                 "\n0.1 up 0 " + At(300, 1500) + "\n0.1 up 1 " + At(540, 1500) + "\n0.1 up 2 " +
+                 At(780, 1500),
+             "three fingers");
+        Seconds(0.2);
+        ASSERT_TRUE(_world->Service<engine::DebugPanel>().IsOpen()) << "three fingers open the panel";
+    }
     const engine::DebugOption& WipeButton() {
         for (const engine::DebugCategory& category : engine::DebugOptionRegistry::Instance().Categories()) {
             for (const engine::DebugOption& option : category.options) {
@@ -40,6 +50,7 @@ protected:
 TEST_F(WipeScenario, AWipeWhileTheGateIsPaidStartsANewPlayersGameFromTheSplash) {
     std::string trace;
     const std::string freshPrice = PriceShown("CryptGate");
+    ASSERT_NO_FATAL_FAILURE(OpenThePanel());
     Walk(0, 150, 1.3);  // north, through the pile
     ASSERT_EQ(Back().Count(), 5);
     Play("0 down 0 " + At(540, 600) + "\n0.02 move 0 " + At(690, 600) + "\n0.8 up 0 " + At(690, 600),
