@@ -184,6 +184,17 @@ TEST_F(StartupTest, TheSceneActivatesOnlyOnceAnalyticsStartedWithTheStoredUserId
         nlohmann::json(Ostravine::Analytics::SHA256Util::Hash(engine::Device::UniqueDeviceId())).dump());
 }
 
+// Settings that cannot be read switch GameAnalytics off, name the file, and keep nobody waiting.
+TEST_F(StartupTest, BrokenAnalyticsSettingsAreNamedAndTheGameSceneStillActivates) {
+    content_test::QuietLog quiet;
+    _assets->Write("Ostravine/AnalyticsSettings", R"({"kind": "asset", "fields": {"_loggingEnabled": tru)");
+    Begin(2.f);
+    StepUntil(3.1);
+    EXPECT_TRUE(StartupProbe::seen.createdAt) << "the game scene activated";
+    EXPECT_EQ(StartupProbe::analytics->ProviderCount(), 2u) << "no GameAnalytics";
+    EXPECT_TRUE(quiet.capture.Contains(engine::LogLevel::Error, "AnalyticsSettings.json"));
+}
+
 TEST_F(StartupTest, AnAdditiveLoadBecomesTheActiveSceneBesideTheBootstrapScene) {
     Begin(2.f, 1);
     StepUntil(3.1);
