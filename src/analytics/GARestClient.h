@@ -16,8 +16,9 @@
 namespace Ostravine::Analytics {
 
 // A client of the GameAnalytics collection API (version 2). Events go to the disk queue first; once
-// the session's init request is answered, the oldest are sent in batches every send interval, each a
-// signed gzip POST. What the collector answers decides what happens to a batch:
+// the session's init request is answered, the oldest are sent in batches, each a signed gzip POST: one
+// batch a send interval, except that a backlog larger than a batch goes out batch after batch. What
+// the collector answers decides what happens to a batch:
 //
 //   200            the batch is done and leaves the queue
 //   no answer, 5xx the batch stays and is sent again at a later interval
