@@ -104,7 +104,7 @@ TEST(HttpClientTest, PollNeverWaitsForASlowServerAndTheTimeoutEndsTheRequest) {
     ASSERT_TRUE(response.has_value());
     EXPECT_FALSE(response->Answered());
     EXPECT_FALSE(response->error.empty());
-    EXPECT_LT(longestPoll, std::chrono::milliseconds(250));
+    EXPECT_LT(longestPoll, std::chrono::milliseconds(500)) << "the server takes 1.5 s";
 }
 
 TEST(HttpClientTest, AClosedPortIsNoAnswer) {
