@@ -284,10 +284,13 @@ engine::Node* Base::VampireRoot() const {
     return vampire ? &vampire->Actor() : nullptr;
 }
 
+// The tutorial's way home announces the win at every physics step the vampire stands there; the save
+// is written once, not with every one of them.
 void Base::UpdateBasePositionState() {
     engine::Log("Unlock Gym");
+    const bool known = _isTutorialComplete;
     _isTutorialComplete = true;
-    if (_saveSystem) {
+    if (_saveSystem && !known) {
         _saveSystem->SetValue(TUTORIAL_FIGHT_ID, true, SaveMode::Force);
     }
 }

@@ -481,6 +481,27 @@ TEST_F(BaseTest, TheWonTutorialFightIsSavedAndReadAtTheNextStart) {
     EXPECT_TRUE(TheBase().IsTutorialComplete());
 }
 
+// The tutorial's way home announces the win at every physics step the vampire stands there: the
+// file's write counter shows whether that wrote the save again.
+TEST_F(BaseTest, AWinAnnouncedAgainWritesNothing) {
+    StartWithBats(0);
+    GameplayEvents::SendCompleteTutorialFightEvent();
+    Store().WaitForWriter();
+    ASSERT_EQ(Saved(Base::TUTORIAL_FIGHT_ID), "true");
+    const auto writeCount = [this] {
+        return nlohmann::json::parse(ReadFile("SaveData").value())
+            .at(economy_test::SaveSystemJson::versionSaveKey)
+            .dump();
+    };
+    const std::string written = writeCount();
+    for (int i = 0; i < 10; ++i) {
+        GameplayEvents::SendCompleteTutorialFightEvent();
+    }
+    Store().WaitForWriter();
+    EXPECT_EQ(writeCount(), written);
+    EXPECT_TRUE(TheBase().IsTutorialComplete());
+}
+
 TEST_F(BaseTest, TheBaseOpensUpFromItsRequiredLevelAndItsSurfaceIsBuiltAgain) {
     StartWithBats(0);
     engine::NavMeshSurface& surface = Find<engine::NavMeshSurface>("Ground");
