@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using Ostravine::Lite::Utils::ISaveSystem;
 using Ostravine::Lite::Utils::SavedToFileCallback;
 using Ostravine::Lite::Utils::SaveMode;
@@ -80,86 +80,49 @@ private:
     ISaveSystem& _store;
 };
 
-// The controller, its registry and their injector, running `items` with a pause of a second.
-json TutorialNode(const std::vector<std::string>& items) {
-    json listed = json::array();
-    for (const std::string& id : items) {
-        listed.push_back({{"ref", id}});
-    }
-    return {{"id", "ftue"},
-            {"name", "Tutorial"},
-            {"components",
-             {{{"type", "FTUESaveSystem"}},
-              {{"type", "FTUEController"}, {"_items", listed}, {"_delay", 1.f}},
-              {{"type", "FTUEInjector"},
-               {"_ftueSaveSystem", {{"ref", "ftue"}}},
-               {"_ftueController", {{"ref", "ftue"}}}}}}};
-}
-
-json Node(const std::string& id, json position, json components, json children = json::array()) {
-    return {
-        {"id", id}, {"name", id}, {"position", position}, {"components", components}, {"children", children}};
+// The controller, its registry and their injector, running the steps `items` names (a JSON list of
+// references) with a pause of a second.
+std::string TutorialNode(const std::string& items) {
+    return R"({"id": "ftue", "name": "Tutorial", "components": [{"type": "FTUESaveSystem"},
+        {"type": "FTUEController", "_items": )" +
+           items + R"(, "_delay": 1},
+        {"type": "FTUEInjector", "_ftueSaveSystem": {"ref": "ftue"}, "_ftueController": {"ref": "ftue"}}]})";
 }
 
 // The shop step's volume at the origin, reaching 3 m, and the step after it; the vampire's capsule
 // stands at `distance` on the x axis.
-json ProximityScene(float distance) {
-    return {{"kind", "scene"},
-            {"nodes",
-             {TutorialNode({"near", "next"}),
-              Node("near", {0, 0, 0},
-                   {{{"type", "SphereCollider"}, {"_isTrigger", true}, {"_radius", 3.f}},
-                    {{"type", "FtueMakeAnUpdate"}, {"_id", "near"}, {"_message", "Buy an upgrade"}}}),
-              Node("next", {0, 0, 10}, {{{"type", "FTUEBaseItem"}, {"_id", "next"}}}),
-              Node("vampire", {distance, 0, 0},
-                   {{{"type", "CharacterController"}, {"_center", {0, 1, 0}}}, {{"type", "Vampire"}}})}}};
+std::string ProximityScene(float distance) {
+    return R"({"kind": "scene", "nodes": [)" + TutorialNode(R"([{"ref": "near"}, {"ref": "next"}])") + R"(,
+        {"id": "near", "name": "near", "components": [
+            {"type": "SphereCollider", "_isTrigger": true, "_radius": 3},
+            {"type": "FtueMakeAnUpdate", "_id": "near", "_message": "Buy an upgrade"}]},
+        {"id": "next", "name": "next", "position": [0, 0, 10], "components": [{"type": "FTUEBaseItem", "_id": "next"}]},
+        {"id": "vampire", "name": "vampire", "position": [)" +
+           std::to_string(distance) + R"(, 0, 0], "components": [
+            {"type": "CharacterController", "_center": [0, 1, 0]}, {"type": "Vampire"}]}]})";
 }
 
 // A fight step asking for the camera, its target, the message panel, the vampire carrying the arrow
 // 0.3 m up, the arrow's zone marker, the follow camera on the vampire and the camera's focus.
-json FrameScene() {
-    return {
-        {"kind", "scene"},
-        {"nodes",
-         {TutorialNode({"show"}),
-          Node("show", {6, 0, 6},
-               {{{"type", "FtueBattle"},
-                 {"_id", "show"},
-                 {"_message", "Clear the arena"},
-                 {"_target", {{"ref", "target"}}},
-                 {"_canZoom", true}}}),
-          Node("target", {12, 0, 12}, json::array()),
-          Node(
-              "screen", {0, 0, 0},
-              {{{"type", "Canvas"}},
-               {{"type", "RectTransform"}},
-               {{"type", "FtueScreen"},
-                {"_ftueMessageScreen", {{"ref", "panel"}}},
-                {"_messageText", {{"ref", "text"}}},
-                {"_textTime", 1000.f}}},
-              {{{"id", "panel"},
-                {"name", "Panel"},
-                {"active", false},
-                {"components", {{{"type", "RectTransform"}}}},
-                {"children", {Node("text", {0, 0, 0}, {{{"type", "RectTransform"}}, {{"type", "Text"}}})}}}}),
-          Node("vampire", {0, 0, 0}, json::array(),
-               {Node("arrow", {0, 0.3, 0},
-                     {{{"type", "FtueArrow"},
-                       {"_arrowModel", {{"ref", "model"}}},
-                       {"_zone", {{"ref", "zone"}}}}},
-                     {Node("model", {0, 0, 0.5}, json::array())})}),
-          {{"id", "zone"}, {"name", "zone"}, {"active", false}},
-          Node("follow", {0, 8, -8},
-               {{{"type", "VirtualCamera"},
-                 {"_follow", {{"ref", "vampire"}}},
-                 {"_lens", {{"FieldOfView", 50}, {"OrthographicSize", 7}}}}}),
-          Node("focus", {0, 0, 0},
-               {{{"type", "CameraController"},
-                 {"_camera", {{"ref", "follow"}}},
-                 {"_followCamera", {{"ref", "follow"}}},
-                 {"_playerTransform", {{"ref", "vampire"}}},
-                 {"_zoomDuration", 0.5f},
-                 {"_holdDelay", 1.f}}})}}};
+std::string FrameScene() {
+    return R"({"kind": "scene", "nodes": [)" + TutorialNode(R"([{"ref": "show"}])") + R"(,
+        {"id": "show", "name": "show", "position": [6, 0, 6], "components": [{"type": "FtueBattle", "_id": "show",
+            "_message": "Clear the arena", "_target": {"ref": "target"}, "_canZoom": true}]},
+        {"id": "target", "name": "target", "position": [12, 0, 12]},
+        {"name": "screen", "components": [{"type": "Canvas"}, {"type": "RectTransform"},
+            {"type": "FtueScreen", "_ftueMessageScreen": {"ref": "panel"}, "_messageText": {"ref": "text"},
+             "_textTime": 1000}],
+         "children": [{"id": "panel", "name": "panel", "active": false, "components": [{"type": "RectTransform"}],
+            "children": [{"id": "text", "name": "text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]},
+        {"id": "vampire", "name": "vampire", "children": [{"name": "arrow", "position": [0, 0.3, 0],
+            "components": [{"type": "FtueArrow", "_arrowModel": {"ref": "model"}, "_zone": {"ref": "zone"}}],
+            "children": [{"id": "model", "name": "model", "position": [0, 0, 0.5]}]}]},
+        {"id": "zone", "name": "zone", "active": false},
+        {"id": "follow", "name": "follow", "position": [0, 8, -8], "components": [{"type": "VirtualCamera",
+            "_follow": {"ref": "vampire"}, "_lens": {"FieldOfView": 50, "OrthographicSize": 7}}]},
+        {"name": "focus", "components": [{"type": "CameraController", "_camera": {"ref": "follow"},
+            "_followCamera": {"ref": "follow"}, "_playerTransform": {"ref": "vampire"}, "_zoomDuration": 0.5,
+            "_holdDelay": 1}]}]})";
 }
 
 // A content root of the bench's own scenes, the content root while the program runs.
@@ -181,10 +144,10 @@ public:
     BenchContent& operator=(const BenchContent&) = delete;
 
 private:
-    void Write(const std::string& path, const json& content) const {
+    void Write(const std::string& path, const std::string& content) const {
         const fs::path file = _root / (path + ".json");
         fs::create_directories(file.parent_path());
-        std::ofstream(file) << content.dump();
+        std::ofstream(file) << content;
     }
     fs::path _root;
 };
@@ -206,7 +169,10 @@ struct Tutorial {
         scene = &world->CreateScene("Bench", 1);
         auto& injector = world->Service<engine::di::Injector>();
         injector.AddProjectInstaller(std::make_unique<StoreInstaller>(store));
-        (void)engine::LoadScene(path, *scene);
+        const engine::ContentStatus loaded = engine::LoadScene(path, *scene);
+        if (!loaded.Ok()) {
+            throw std::runtime_error(loaded.Error().ToString());
+        }
         injector.InjectScene(*scene);
         world->Frame(kStep);
     }
