@@ -77,5 +77,37 @@ TEST_F(Steps, EveryStepAndPlaceholderLoadsFromContentByItsName) {
     }
 }
 
+// A step that lacks what it watches says so at its start, naming its file, type, node and field, and
+// is still shown and completed like any other.
+struct MissingCase {
+    const char* type;
+    const char* field;
+};
+
+class MissingWatch : public Steps, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingWatch, NamesTheFieldAndTheStepStillRuns) {
+    LoadStep(GetParam().type);
+    EXPECT_TRUE(quiet.capture.Contains(engine::LogLevel::Error,
+                                       std::string("Scenes/Steps: ") + GetParam().type +
+                                           " on node 'Step': " + GetParam().field + " is not set"));
+    ShowStep();
+    Step().CompleteFTUE();
+    EXPECT_TRUE(Done());
+    EXPECT_GE(completed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MissingWatch,
+                         ::testing::Values(MissingCase{"CowBloodGranted", "cow"},
+                                           MissingCase{"FtueStep5", "cow"}, MissingCase{"FtueStep3", "cow"},
+                                           MissingCase{"FtueStep2", "_unlockable"},
+                                           MissingCase{"FtueStep6", "_unlockable"},
+                                           MissingCase{"FtueGoToOrb", "_transportableStorage"},
+                                           MissingCase{"FtueStep4", "_unlockableBase"},
+                                           MissingCase{"FtueUnlockItems", "_unlockableBase"},
+                                           MissingCase{"FtueIntro", "_vampire"},
+                                           MissingCase{"FtueIntro", "_portal"}),
+                         [](const auto& info) { return std::string(info.param.type) + info.param.field; });
+
 }  // namespace
 }  // namespace ftue_steps_test::spare
