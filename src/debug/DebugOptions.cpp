@@ -127,10 +127,14 @@ void DebugOptions::SendCustomEventWithValue() {
 }
 
 void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
-    out.push_back({kFrameworkCategory, 0, "VersionNumber", [this] { return VersionNumber(); }, {}});
     out.push_back(
-        {kFrameworkCategory, 0, "BuildNumber", [this] { return std::to_string(BuildNumber()); }, {}});
-    out.push_back({kFrameworkCategory, 1, "RemoveAllSavedData", {}, [] {
+        {kFrameworkCategory, kBuildSort.priority, "VersionNumber", [this] { return VersionNumber(); }, {}});
+    out.push_back({kFrameworkCategory,
+                   kBuildSort.priority,
+                   "BuildNumber",
+                   [this] { return std::to_string(BuildNumber()); },
+                   {}});
+    out.push_back({kFrameworkCategory, kWipeSort.priority, "RemoveAllSavedData", {}, [] {
                        if (_current) {
                            _current->RemoveAllSavedData();
                        }
@@ -143,7 +147,7 @@ void DebugOptions::ListOptions(std::vector<engine::DebugOption>& out) const {
         {"SendCustomEvent", &DebugOptions::SendCustomEvent},
         {"SendCustomEventWithValue", &DebugOptions::SendCustomEventWithValue}};
     for (const auto& [name, send] : analyticsActions) {
-        out.push_back({kAnalyticsCategory, 2, name, {}, [action = send] {
+        out.push_back({kAnalyticsCategory, kAnalyticsSort.priority, name, {}, [action = send] {
                            if (_current) {
                                (_current->*action)();
                            }

@@ -37,6 +37,26 @@ public:
     static constexpr const char* kFrameworkCategory = "Framework Lite Utils";
     static constexpr const char* kAnalyticsCategory = "Analytics Utils";
 
+    // ---- Panel attributes ----------------------------------------------------------
+    // What an option may tell the panel beyond its category, each handed on unchanged to the panel's
+    // own attribute of that meaning. The options here need only their sort priority.
+    struct DisplayNameAttribute {
+        std::string displayName;
+    };
+    struct IncrementAttribute {
+        double increment = 1.0;  // the step of a number's buttons
+    };
+    struct NumberRangeAttribute {
+        double min = 0.0;
+        double max = 0.0;
+    };
+    struct SortAttribute {
+        int priority = 0;  // lower first
+    };
+    static constexpr SortAttribute kBuildSort{0};
+    static constexpr SortAttribute kWipeSort{1};
+    static constexpr SortAttribute kAnalyticsSort{2};
+
     // ---- Start-up ------------------------------------------------------------------
     static void AddFrameworkLiteDependencies(Ostravine::Lite::Utils::ISaveSystem* saveSystem);
     static void AddAnalyticsDependencies(Ostravine::Analytics::AnalyticsManager* analyticsManager);
@@ -56,7 +76,8 @@ public:
     void ListOptions(std::vector<engine::DebugOption>& out) const override;
 
     // ---- Change notification -------------------------------------------------------
-    engine::Event<DebugOptions&, const std::string&> PropertyChanged;
+    using DebugOptionsPropertyChanged = engine::Event<DebugOptions&, const std::string&>;  // sender, name
+    DebugOptionsPropertyChanged PropertyChanged;
     engine::Event<DebugOptions&, const PropertyChangedEventArgs&> InterfacePropertyChangedEventHandler;
     void OnPropertyChanged(const std::string& propertyName);
 
