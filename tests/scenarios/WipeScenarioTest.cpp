@@ -22,7 +22,8 @@ protected:
         Seconds(0.2);
         ASSERT_TRUE(_world->Service<engine::DebugPanel>().IsOpen()) << "three fingers open the panel";
     }
-    const engine::DebugOption& WipeButton() {
+    // A copy: the panel lists its options afresh each time it is asked.
+    engine::DebugOption WipeButton() {
         for (const engine::DebugCategory& category : engine::DebugOptionRegistry::Instance().Categories()) {
             for (const engine::DebugOption& option : category.options) {
                 if (option.name == "RemoveAllSavedData") {
