@@ -37,9 +37,11 @@ protected:
     }
     // The sink chain paid, as a save of a player who paid it holds it, and a new start on that save.
     void OpenTheSinks() {
-        const std::map<std::string, UnlockableState> open = {{"crypt_gate", UnlockableState::Unlocked},
-                                                             {"blood_well", UnlockableState::Unlocked},
-                                                             {"bat_roost", UnlockableState::Unlocked}};
+        const std::map<std::string, UnlockableState> open = {
+            {"crypt_gate", UnlockableState::Unlocked},
+            {"blood_well", UnlockableState::Unlocked},
+            {"bat_roost", UnlockableState::Unlocked},
+            {kBaseGateUnlockable, UnlockableState::Unlocked}};
         Store().SetValue("UnlockableStates", open, Utils::SaveMode::Force);
         Store().SetValue("crypt_gate_delivered", 3, Utils::SaveMode::Force);
         Store().SetValue("blood_well_delivered", 6, Utils::SaveMode::Force);

@@ -38,9 +38,11 @@ protected:
     }
     // A save of a player who opened the bat roost and owns two bats, and a new start on it.
     void StartWithTwoBats() {
-        const std::map<std::string, UnlockableState> open = {{"crypt_gate", UnlockableState::Unlocked},
-                                                             {"blood_well", UnlockableState::Unlocked},
-                                                             {"bat_roost", UnlockableState::Unlocked}};
+        const std::map<std::string, UnlockableState> open = {
+            {"crypt_gate", UnlockableState::Unlocked},
+            {"blood_well", UnlockableState::Unlocked},
+            {"bat_roost", UnlockableState::Unlocked},
+            {kBaseGateUnlockable, UnlockableState::Unlocked}};
         Store().SetValue("UnlockableStates", open, Utils::SaveMode::Force);
         Store().SetValue("bat_count", 2, Utils::SaveMode::Force);
         StartGame();

@@ -17,7 +17,6 @@ using ::testing::ElementsAre;
 // Calls the shipped content wires into events, seen as a player sees them.
 class WiredCalls : public GameScene {
 protected:
-    bool NewPlayer() const override { return true; }  // only a new player sees the start screen
     // Every frame from the start, including the fixture's tap on the start screen: how far the money
     // counter was ever scaled away from its own size.
     void Step(int frames = 1) override {
@@ -36,7 +35,13 @@ protected:
     float _largestPop = 0.f;
 };
 
-TEST_F(WiredCalls, TappingThePlayButtonPopsTheMoneyCounterAsTheGameScreenShows) {
+// Only a new player sees the start screen.
+class WiredCallsOfANewPlayer : public WiredCalls {
+protected:
+    bool NewPlayer() const override { return true; }
+};
+
+TEST_F(WiredCallsOfANewPlayer, TappingThePlayButtonPopsTheMoneyCounterAsTheGameScreenShows) {
     EXPECT_GT(_largestPop, 0.5f) << "the tap on the start screen's button played the counter's pop";
     Seconds(1.0);
     EXPECT_EQ(Game().Find("Game/UI/GameScreen/Money")->LocalScale(), glm::vec3(1.f)) << "and the pop settled";

@@ -1,0 +1,215 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "characters/CharacterBehaviour.h"
+#include "core/GameplayEvents.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/ui/Text.h"
+#include "player/PlayerAnimatorController.h"
+#include "scenarios/GameSceneFixture.h"
+#include "tutorial/FTUEBaseItem.h"
+#include "tutorial/FTUEController.h"
+
+namespace scenario_test {
+namespace {
+
+// A new player taught by the game: the tutorial's steps played one after the other with touches only.
+// At every frame no more than one of the listed steps' objects is active.
+class Tutorial : public GameScene {
+protected:
+    bool NewPlayer() const override { return true; }
+    void TearDown() override {
+        EXPECT_EQ(_crowded, "") << "more than one step was active at once";
+        GameScene::TearDown();
+    }
+    void Step(int frames = 1) override {
+        for (int i = 0; i < frames; ++i) {
+            GameScene::Step();
+            if (GameActive() && _crowded.empty() && ActiveSteps().size() > 1) {
+                _crowded = "t " + std::to_string(_world->Clock().time) + ": " + Current();
+            }
+        }
+    }
+
+    // ---- The steps ---------------------------------------------------------------------
+    FTUEController& Controller() { return Get<FTUEController>("Game/Managers"); }
+    std::vector<FTUEBaseItem*> ActiveSteps() {
+        std::vector<FTUEBaseItem*> active;
+        for (const engine::Ref<FTUEBaseItem>& step : Controller().Items()) {
+            if (step && step->GetNode().IsActiveInTree()) {
+                active.push_back(step.Get());
+            }
+        }
+        return active;
+    }
+    // The id of the step whose object is active, "" when none is.
+    std::string Current() {
+        std::string ids;
+        for (const FTUEBaseItem* step : ActiveSteps()) {
+            ids += (ids.empty() ? "" : " ") + step->GetID();
+        }
+        return ids;
+    }
+    FTUEBaseItem& StepWithId(const std::string& id) {
+        for (const engine::Ref<FTUEBaseItem>& step : Controller().Items()) {
+            if (step && step->GetID() == id) {
+                return *step;
+            }
+        }
+        throw std::runtime_error("no step " + id + " in the tutorial");
+    }
+    // Steps the frames until `id` is the current step, at most `seconds`.
+    bool WaitForStep(const std::string& id, double seconds = 3.0) {
+        for (int frame = 0; frame < static_cast<int>(seconds / kFrame) && Current() != id; ++frame) {
+            Step();
+        }
+        return Current() == id;
+    }
+    // The state of step `id` in the save file on disk as its number, or "absent".
+    std::string SavedStep(const std::string& id) {
+        const nlohmann::json steps =
+            nlohmann::json::parse(Saved(FTUESaveSystem::savedItemsID), nullptr, false);
+        return steps.is_object() && steps.contains(id) ? steps.at(id).dump() : "absent";
+    }
+    // The tutorial's message as the player sees it, "" while the panel is hidden.
+    std::string Message() {
+        const engine::Node* panel = Game().Find("Game/Tutorial/TutorialUI/Message");
+        return panel && panel->IsActiveInTree() ? TextOf("Game/Tutorial/TutorialUI/Message/Text") : "";
+    }
+
+    // ---- Moving about ------------------------------------------------------------------
+    // Drags the joystick towards `target` in short strokes until the feet are within `within` of it,
+    // or until the vampire jumped more than 3 m in one stroke (a portal took it).
+    bool WalkTo(glm::vec3 target, float within, std::string& trace, double timeout = 20.0) {
+        const double end = _world->Clock().time + timeout;
+        while (_world->Clock().time < end) {
+            glm::vec2 way(target.x - Feet().x, target.z - Feet().z);
+            const float distance = glm::length(way);
+            if (distance < within) {
+                return true;
+            }
+            const glm::vec3 before = Feet();
+            way = way / distance * 150.f;
+            Walk(static_cast<int>(way.x), static_cast<int>(way.y), std::clamp(distance / 5.0, 0.05, 0.4));
+            trace += Where();
+            if (glm::distance(before, Feet()) > 3.f) {
+                return false;
+            }
+        }
+        return false;
+    }
+    std::vector<CharacterBehaviour*> LivingPeasants() {
+        std::vector<CharacterBehaviour*> living;
+        for (int i = 0; i < 3; ++i) {
+            auto& peasant = Get<CharacterBehaviour>("YardPeasant" + std::to_string(i));
+            if (peasant.IsAlive()) {
+                living.push_back(&peasant);
+            }
+        }
+        return living;
+    }
+    // Goes for the nearest peasant of the yard until only `left` of them live.
+    void FightUntil(std::size_t left, std::string& trace) {
+        for (int round = 0; round < 400 && LivingPeasants().size() > left; ++round) {
+            const std::vector<CharacterBehaviour*> foes = LivingPeasants();
+            const auto nearest = std::min_element(foes.begin(), foes.end(), [this](auto* a, auto* b) {
+                return glm::distance(a->GetNode().Position(), Feet()) <
+                       glm::distance(b->GetNode().Position(), Feet());
+            });
+            const glm::vec3 foe = (*nearest)->GetNode().Position();
+            if (glm::distance(foe, Feet()) > 4.f) {
+                WalkTo(foe, 4.f, trace, 1.0);
+            } else {
+                Seconds(0.1);
+            }
+            trace += Where();
+        }
+        ASSERT_EQ(LivingPeasants().size(), left) << "the vampire did not win its fight\n" << trace;
+    }
+    bool YardPortalShown() { return Game().Find("Game/Tutorial/Yard/Portal")->IsActiveInTree(); }
+    std::string Where() {
+        return "t " + std::to_string(_world->Clock().time).substr(0, 6) + " at (" +
+               std::to_string(Feet().x).substr(0, 5) + ", " + std::to_string(Feet().z).substr(0, 5) +
+               ") step '" + Current() + "' message '" + Message() + "' back " +
+               std::to_string(Back().Count()) + "\n";
+    }
+
+    // ---- The camera --------------------------------------------------------------------
+    engine::VirtualCamera& FollowCamera() { return Get<engine::VirtualCamera>("Follow Camera"); }
+    bool CanAnimate() { return Get<PlayerAnimatorController>("Game/Vampire/Body").CanAnimate(); }
+
+    static constexpr glm::vec3 kYardSpawn{0.f, 0.f, -23.f};
+    static constexpr glm::vec3 kYardPortal{7.f, 0.f, -23.f};
+    static constexpr glm::vec3 kGateArrival{-8.f, 0.f, 8.f};
+    static constexpr glm::vec3 kDaisy{10.f, 0.f, -4.f};
+    std::string _crowded;  // the first frame with more than one step active
+};
+
+TEST_F(Tutorial, ANewPlayerWinsTheYardFightGoesHomeThroughItsPortalAndIsShownTheCowItDrinksFrom) {
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(StartGame(false));
+    EXPECT_TRUE(Game().Find("Game/UI/StartScreen")->IsActiveInTree());
+    EXPECT_EQ(Current(), "ftue_intro");
+    EXPECT_EQ(Message(), "Villagers came for you. Fight them off!") << "the first step shows before the tap";
+    ASSERT_NO_FATAL_FAILURE(TapToPlay());
+    EXPECT_LT(glm::distance(Feet(), kYardSpawn), 0.5f) << "a new player starts in the yard\n" << Where();
+    EXPECT_FALSE(YardPortalShown());
+
+    ASSERT_NO_FATAL_FAILURE(FightUntil(1, trace));
+    EXPECT_FALSE(YardPortalShown()) << "two deaths are not enough\n" << trace;
+    EXPECT_EQ(SavedStep("ftue_intro"), "0") << trace;
+    ASSERT_NO_FATAL_FAILURE(FightUntil(0, trace));
+    Step();
+    EXPECT_TRUE(YardPortalShown()) << "the third death opens the way home\n" << trace;
+    EXPECT_EQ(SavedStep("ftue_intro"), "1") << trace;
+    EXPECT_EQ(Saved(Base::TUTORIAL_FIGHT_ID), "absent") << trace;
+
+    EXPECT_FALSE(WalkTo(kYardPortal, 0.2f, trace)) << "the portal did not take the vampire\n" << trace;
+    EXPECT_LT(glm::distance(Feet(), kGateArrival), 2.5f) << "home by the base gate\n" << trace;
+    EXPECT_EQ(SavedStep("ftue_portal"), "1") << trace;
+    // Standing by the arrival point completes the step again and again; the next one waits until
+    // the vampire has left.
+    Seconds(2.0);
+    EXPECT_EQ(Current(), "ftue_portal") << trace;
+    EXPECT_TRUE(WalkTo(kGateArrival + glm::vec3(5.f, 0.f, -1.f), 0.5f, trace)) << trace;
+    ASSERT_TRUE(WaitForStep("ftue_drink")) << trace;
+    EXPECT_EQ(Saved(Base::TUTORIAL_FIGHT_ID), "true") << "coming home wins the tutorial fight\n" << trace;
+
+    // The camera's look at the cow, frame by frame: zoomed in exactly, back out exactly, and the
+    // vampire's animation held the whole time.
+    FTUEBaseItem& drink = StepWithId("ftue_drink");
+    EXPECT_EQ(FollowCamera().Follow(), &drink.GetNode()) << "the camera turns to the step";
+    EXPECT_EQ(Message(), "Stand by the cow to drink its blood");
+    EXPECT_FALSE(Game().Find("Game/BloodPile")->IsActiveInTree()) << "the piles are the step's props";
+    EXPECT_FALSE(Game().Find("Game/BloodPileWest")->IsActiveInTree());
+    EXPECT_FALSE(CanAnimate()) << "the animation is held from the start of the look";
+    bool zoomedIn = false;
+    int frames = 0;
+    for (; frames < 300 && !CanAnimate(); ++frames) {
+        const float fov = FollowCamera().Lens().FieldOfView;
+        zoomedIn = zoomedIn || fov == 35.f;
+        EXPECT_TRUE(fov >= 35.f && fov <= 50.f) << fov;
+        Step();
+    }
+    EXPECT_TRUE(zoomedIn) << "the lens never reached 35 degrees";
+    EXPECT_EQ(FollowCamera().Lens().FieldOfView, 50.f);
+    EXPECT_EQ(FollowCamera().Follow(), Game().Find("Game/Vampire")) << "the camera came back to the vampire";
+    EXPECT_NEAR(frames * kFrame, 0.5 + 1.0 + 0.5, 0.1) << "zoom, hold, zoom";
+
+    EXPECT_TRUE(WalkTo(kDaisy, 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 250 && Back().Count() == 0; ++frame) {
+        Step();
+    }
+    ASSERT_EQ(Back().Count(), 1) << "no drink\n" << trace;
+    EXPECT_EQ(SavedStep("ftue_drink"), "1") << "one drink completes the step\n" << trace;
+    ASSERT_TRUE(WaitForStep("ftue_drain")) << trace;
+    EXPECT_TRUE(Game().Find("Game/BloodPile")->IsActiveInTree()) << "the props come back";
+}
+
+}  // namespace
+}  // namespace scenario_test
