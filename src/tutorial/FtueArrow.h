@@ -13,6 +13,9 @@ class Node;
 // target is named.
 class FtueArrow : public engine::LogicComponent {
 public:
+    // After everything that names a target during the frame (a step shown, the bat building's pointer
+    // asking every frame), so that the distance rule, not the last request, decides what is drawn.
+    static constexpr int kExecutionOrder = 1000;
     static constexpr float kDefaultDisableDistance = 0.1f;
     static constexpr float kDefaultToggleDistance = 2.f;
 

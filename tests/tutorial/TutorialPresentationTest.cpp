@@ -19,6 +19,7 @@
 #include "tutorial/FtueArrow.h"
 #include "tutorial/FtuePortal.h"
 #include "tutorial/TutorialTypes.h"
+#include "unlockables/UnlockablesTypes.h"
 
 namespace tutorial_presentation_test {
 namespace {
@@ -148,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(Distances, ArrowDistance,
                                            DistanceCase{"JustOutsideArrival", 0.11f, false, true, true},
                                            DistanceCase{"Arrived", 0.09f, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The bat building's pointer names its target every frame; close by, the zone must still be what shows.
+TEST_F(TutorialPresentation, AnArrowAskedForItsTargetEveryFrameStillGivesWayToTheZoneCloseBy) {
+    RegisterUnlockablesTypes();
+    Load(R"({"name": "Arrow", "components": [{"type": "FtueArrow", "_arrowModel": {"ref": "model"},
+               "_zone": {"ref": "zone"}}]},
+            {"id": "model", "name": "Model", "active": false},
+            {"id": "zone", "name": "Zone", "active": false},
+            {"id": "target", "name": "Target", "position": [1, 0, 0]},
+            {"name": "Pointer", "components": [{"type": "ArrowBatProduce", "target": {"ref": "target"}}]})");
+    world.Step(3);
+    EXPECT_FALSE(Active("Model"));
+    EXPECT_TRUE(Active("Zone"));
+}
 
 TEST_F(Arrow, HidesOnTheTutorialsHideRequestAndStaysHiddenUntilTheNextTarget) {
     GameplayEvents::SendFtueArrowAction(&Node("Target"));
