@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/GameplayEvents.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/ui/Text.h"
+#include "level/EnemySpawner.h"
 #include "player/PlayerAnimatorController.h"
 #include "scenarios/GameSceneFixture.h"
 #include "tutorial/FTUEBaseItem.h"
@@ -82,6 +86,36 @@ protected:
         return panel && panel->IsActiveInTree() ? TextOf("Game/Tutorial/TutorialUI/Message/Text") : "";
     }
 
+    // A new start on the save of a player who has done the first `done` steps, written as the game
+    // writes it: coming home won the tutorial fight, and the gate opened with its step.
+    void StartWithDone(std::size_t done) {
+        if (_world) {
+            _world->Quit();
+            _world.reset();
+        }
+        std::filesystem::remove(_dataDir / "SaveData");
+        std::filesystem::remove(_dataDir / "SaveData_hash");
+        Utils::SaveSystemJson store;
+        bool valid = false;
+        store.InitSaveData(valid);
+        std::map<std::string, FTUEState> steps;
+        for (std::size_t i = 0; i < done; ++i) {
+            steps[kTutorialSteps[i]] = FTUEState::UnLocked;
+        }
+        store.SetValue(FTUESaveSystem::savedItemsID, steps, Utils::SaveMode::Force);
+        if (done > kPortalStep) {
+            store.SetValue(Base::TUTORIAL_FIGHT_ID, true, Utils::SaveMode::Force);
+        }
+        if (done > kGateOpenStep) {
+            store.SetValue(
+                LevelManager::UNLOCKABLE_STATE_ID,
+                std::map<std::string, UnlockableState>{{kBaseGateUnlockable, UnlockableState::Unlocked}},
+                Utils::SaveMode::Force);
+        }
+        store.WaitForWriter();
+        StartGame();
+    }
+
     // ---- Moving about ------------------------------------------------------------------
     // Drags the joystick towards `target` in short strokes until the feet are within `within` of it,
     // or until the vampire jumped more than 3 m in one stroke (a portal took it).
@@ -103,21 +137,33 @@ protected:
         }
         return false;
     }
-    std::vector<CharacterBehaviour*> LivingPeasants() {
+    using Foes = std::function<std::vector<CharacterBehaviour*>()>;
+    static std::vector<CharacterBehaviour*> Alive(const std::vector<CharacterBehaviour*>& all) {
         std::vector<CharacterBehaviour*> living;
-        for (int i = 0; i < 3; ++i) {
-            auto& peasant = Get<CharacterBehaviour>("YardPeasant" + std::to_string(i));
-            if (peasant.IsAlive()) {
-                living.push_back(&peasant);
-            }
-        }
+        std::copy_if(all.begin(), all.end(), std::back_inserter(living), [](CharacterBehaviour* foe) {
+            return foe && foe->IsAlive() && foe->GetNode().IsActiveInTree();
+        });
         return living;
     }
-    // Goes for the nearest peasant of the yard until only `left` of them live.
-    void FightUntil(std::size_t left, std::string& trace) {
-        for (int round = 0; round < 400 && LivingPeasants().size() > left; ++round) {
-            const std::vector<CharacterBehaviour*> foes = LivingPeasants();
-            const auto nearest = std::min_element(foes.begin(), foes.end(), [this](auto* a, auto* b) {
+    std::vector<CharacterBehaviour*> LivingPeasants() {
+        std::vector<CharacterBehaviour*> all;
+        for (int i = 0; i < 3; ++i) {
+            all.push_back(&Get<CharacterBehaviour>("YardPeasant" + std::to_string(i)));
+        }
+        return Alive(all);
+    }
+    std::vector<CharacterBehaviour*> LivingInTheArena() {
+        std::vector<CharacterBehaviour*> all;
+        for (const auto& enemy : Get<EnemySpawner>("Game/Arena/Level").Enemies()) {
+            all.push_back(enemy.Get());
+        }
+        return Alive(all);
+    }
+    // Goes for the nearest foe until only `left` of them live.
+    void FightUntil(std::size_t left, std::string& trace, const Foes& foes) {
+        for (int round = 0; round < 600 && foes().size() > left; ++round) {
+            const std::vector<CharacterBehaviour*> living = foes();
+            const auto nearest = std::min_element(living.begin(), living.end(), [this](auto* a, auto* b) {
                 return glm::distance(a->GetNode().Position(), Feet()) <
                        glm::distance(b->GetNode().Position(), Feet());
             });
@@ -129,7 +175,13 @@ protected:
             }
             trace += Where();
         }
-        ASSERT_EQ(LivingPeasants().size(), left) << "the vampire did not win its fight\n" << trace;
+        ASSERT_EQ(foes().size(), left) << "the vampire did not win its fight\n" << trace;
+    }
+    void FightUntil(std::size_t left, std::string& trace) {
+        FightUntil(left, trace, [this] { return LivingPeasants(); });
+    }
+    void ClearTheArena(std::string& trace) {
+        FightUntil(0, trace, [this] { return LivingInTheArena(); });
     }
     bool YardPortalShown() { return Game().Find("Game/Tutorial/Yard/Portal")->IsActiveInTree(); }
     std::string Where() {
@@ -147,7 +199,9 @@ protected:
     static constexpr glm::vec3 kYardPortal{7.f, 0.f, -23.f};
     static constexpr glm::vec3 kGateArrival{-8.f, 0.f, 8.f};
     static constexpr glm::vec3 kDaisy{10.f, 0.f, -4.f};
-    std::string _crowded;  // the first frame with more than one step active
+    static constexpr std::size_t kPortalStep = 1;     // "ftue_portal"
+    static constexpr std::size_t kGateOpenStep = 10;  // "ftue_gate_open"
+    std::string _crowded;                             // the first frame with more than one step active
 };
 
 TEST_F(Tutorial, ANewPlayerWinsTheYardFightGoesHomeThroughItsPortalAndIsShownTheCowItDrinksFrom) {
@@ -209,6 +263,120 @@ TEST_F(Tutorial, ANewPlayerWinsTheYardFightGoesHomeThroughItsPortalAndIsShownThe
     EXPECT_EQ(SavedStep("ftue_drink"), "1") << "one drink completes the step\n" << trace;
     ASSERT_TRUE(WaitForStep("ftue_drain")) << trace;
     EXPECT_TRUE(Game().Find("Game/BloodPile")->IsActiveInTree()) << "the props come back";
+}
+
+TEST_F(Tutorial, ARestartMidIntroBringsTheThreePeasantsBackAndOneInThePauseAfterItShowsTheWayHome) {
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(FightUntil(2, trace));
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    trace += "-- restart --\n" + Where();
+    EXPECT_EQ(Current(), "ftue_intro") << trace;
+    EXPECT_EQ(LivingPeasants().size(), 3u) << "the fight starts over\n" << trace;
+    EXPECT_LT(glm::distance(Feet(), kYardSpawn), 0.5f) << trace;
+    EXPECT_FALSE(YardPortalShown()) << trace;
+
+    ASSERT_NO_FATAL_FAILURE(FightUntil(0, trace));
+    ASSERT_EQ(SavedStep("ftue_intro"), "1") << trace;
+    ASSERT_EQ(Current(), "ftue_intro") << "still in the pause\n" << trace;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    trace += "-- restart --\n" + Where();
+    EXPECT_EQ(Current(), "ftue_portal") << "the step after the one done\n" << trace;
+    EXPECT_EQ(Message(), "Take the portal home") << trace;
+    EXPECT_LT(glm::distance(Feet(), kYardSpawn), 0.5f) << "the fight is not won until home\n" << trace;
+    EXPECT_TRUE(YardPortalShown()) << trace;
+    EXPECT_FALSE(WalkTo(kYardPortal, 0.2f, trace)) << trace;
+    EXPECT_EQ(Saved(Base::TUTORIAL_FIGHT_ID), "true") << trace;
+}
+
+// For every step: a game closed while it was current, or in the pause after the one before it, starts
+// again on it (its object the only one active), and on nothing of the steps before it.
+TEST_F(Tutorial, AGameStartedWithTheStepsBeforeOneDoneShowsThatStepAlone) {
+    const std::size_t steps = std::size(kTutorialSteps);
+    for (std::size_t done = 0; done < steps; ++done) {
+        const std::string step = kTutorialSteps[done];
+        SCOPED_TRACE(step);
+        ASSERT_NO_FATAL_FAILURE(StartWithDone(done));
+        EXPECT_EQ(Current(), step);
+        const FTUEBaseItem& current = StepWithId(step);
+        if (step == "ftue_gate_open") {
+            EXPECT_EQ(current.FTUEState(), FTUEState::UnLocked) << "opening the gate is done as it shows";
+            EXPECT_TRUE(WaitForStep("ftue_arena"));
+        } else {
+            EXPECT_EQ(current.FTUEState(), FTUEState::Locked);
+        }
+    }
+}
+
+TEST_F(Tutorial, TheBaseLessonsComeInTurnAndAGatePaidEarlyCompletesItsLessonAsItShows) {
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(StartWithDone(2));
+    std::vector<std::string> shown;
+    const auto note = [&] {
+        if (!Message().empty() && (shown.empty() || shown.back() != Message())) {
+            shown.push_back(Message());
+        }
+    };
+    note();
+    EXPECT_EQ(Current(), "ftue_drink") << Where();
+
+    // One drink, then the pile and the crypt gate while the cow is still to be drained.
+    EXPECT_TRUE(WalkTo(Game().Find("Game/Cows/Daisy")->Position(), 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 250 && Back().Count() == 0; ++frame) {
+        Step();
+    }
+    ASSERT_TRUE(WaitForStep("ftue_drain")) << trace;
+    note();
+    EXPECT_TRUE(WalkTo({0.f, 0.f, 3.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({0.f, 0.f, 7.f}, 0.5f, trace)) << trace;  // through the pile
+    ASSERT_GE(Back().Count(), 3) << trace;
+    EXPECT_TRUE(WalkTo({5.f, 0.f, 7.f}, 0.5f, trace)) << trace;
+    for (int frame = 0; frame < 150 && Sink("CryptGate").CurrentState() != UnlockableState::Unlocked;
+         ++frame) {
+        Step();
+    }
+    ASSERT_EQ(Sink("CryptGate").CurrentState(), UnlockableState::Unlocked) << trace;
+    EXPECT_EQ(Current(), "ftue_drain") << trace;
+    note();
+
+    // Drained, the cow's lesson is done; the gate's, already paid, completes as it shows.
+    EXPECT_TRUE(WalkTo(Game().Find("Game/Cows/Daisy")->Position(), 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 500 && SavedStep("ftue_drain") != "1"; frame += 10) {
+        Step(10);
+    }
+    ASSERT_EQ(SavedStep("ftue_drain"), "1") << trace;
+    ASSERT_TRUE(WaitForStep("ftue_gate")) << trace;
+    EXPECT_EQ(SavedStep("ftue_gate"), "1") << "the open gate completes its step\n" << trace;
+    EXPECT_EQ(Message(), "") << "a step done as it shows says nothing\n" << trace;
+    ASSERT_TRUE(WaitForStep("ftue_well")) << trace;
+    note();
+    EXPECT_EQ(shown, (std::vector<std::string>{"Stand by the cow to drink its blood",
+                                               "Drink until the cow is dry", "Fill the blood well"}))
+        << trace;
+}
+
+TEST_F(Tutorial, TheFightAreaCompletesItsStepOnceAndClearingTheArenaCompletesTheBattle) {
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(StartWithDone(11));
+    ASSERT_EQ(Current(), "ftue_arena") << Where();
+    EXPECT_EQ(Message(), "Step through the gate into the arena");
+    EXPECT_FALSE(WalkTo(Game().Find("Game/Base/BaseGate")->Position(), 0.2f, trace)) << trace;
+    ASSERT_GT(Feet().z, 40.f) << "the base gate did not lead to the arena\n" << trace;
+
+    EXPECT_TRUE(WalkTo({0.f, 0.f, 55.f}, 0.5f, trace)) << trace;
+    EXPECT_EQ(SavedStep("ftue_arena"), "1") << trace;
+    ASSERT_TRUE(WaitForStep("ftue_battle")) << trace;
+    EXPECT_EQ(Message(), "Defeat every enemy in the arena");
+
+    // Out of the fight area and in again: the arena step completes again, and the battle stays.
+    EXPECT_TRUE(WalkTo({0.f, 0.f, 51.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({0.f, 0.f, 55.f}, 0.5f, trace)) << trace;
+    Seconds(1.5);
+    EXPECT_EQ(Current(), "ftue_battle") << trace;
+
+    ASSERT_FALSE(LivingInTheArena().empty()) << "the level has enemies to fight";
+    ASSERT_NO_FATAL_FAILURE(ClearTheArena(trace));
+    Step();
+    EXPECT_EQ(SavedStep("ftue_battle"), "1") << trace;
 }
 
 }  // namespace
