@@ -16,18 +16,35 @@ using Ostravine::Lite::Utils::SaveMode;
 
 void FTUEController::Construct(Ostravine::Lite::Utils::ISaveSystem& saveSystem) {
     _saveSystem = &saveSystem;
-    _tutorialCompleted = false;
-    const std::string* text = saveSystem.GetValueText(TUTORIAL_COMPLETED_ID);
+    _tutorialCompleted = ReadTutorialCompleted();
+    if (!_tutorialCompleted) {
+        HideSteps();
+    }
+}
+
+bool FTUEController::ReadTutorialCompleted() const {
+    const std::string* text = _saveSystem->GetValueText(TUTORIAL_COMPLETED_ID);
     if (!text) {
-        return;
+        return false;
     }
     const nlohmann::json saved = nlohmann::json::parse(*text, nullptr, false);
     if (saved.is_boolean()) {
-        _tutorialCompleted = saved.get<bool>();
-        return;
+        return saved.get<bool>();
     }
     engine::LogWarning(std::string("FTUEController: saved \"") + TUTORIAL_COMPLETED_ID + "\" is " + *text +
                        ", not true or false; the tutorial counts as not finished");
+    return false;
+}
+
+// The controller starts last, so that what others do at their start (the vampire rebuilding its
+// carried stack) counts for no step; a step authored active would hear it all the same. Its object
+// goes off already here, before any start, and only the current step's comes on again.
+void FTUEController::HideSteps() {
+    for (const engine::Ref<FTUEBaseItem>& step : _items) {
+        if (step) {
+            step->GetNode().SetActive(false);
+        }
+    }
 }
 
 std::int32_t FTUEController::CurrentFTUELevel() {
@@ -112,8 +129,24 @@ void FTUEController::ShowCurrentStep() {
         }
         return;
     }
-    MarkCompleted();
     engine::Log("cant show" + std::to_string(_currentIndex));
+    if (ListLost()) {
+        return;
+    }
+    MarkCompleted();
+}
+
+// A list that names a node it cannot find is dropped whole by the loader. Marked finished for it, the
+// tutorial would be skipped for good on this save, though the scene holds steps to show.
+bool FTUEController::ListLost() const {
+    const std::size_t registered = _ftueSaveSystem ? _ftueSaveSystem->RegisteredSteps().size() : 0;
+    if (!_items.empty() || registered == 0) {
+        return false;
+    }
+    engine::LogError("FTUEController on node '" + GetNode().Path() + "': _items is empty while " +
+                     std::to_string(registered) +
+                     " steps are registered; the tutorial is not marked finished");
+    return true;
 }
 
 void FTUEController::MarkCompleted() {

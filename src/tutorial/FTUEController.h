@@ -40,11 +40,14 @@ public:
     static void Describe(engine::TypeInfo<FTUEController>& t);
 
 private:
+    bool ReadTutorialCompleted() const;
+    void HideSteps();
     void IntiializeFTUE();
     void ReportUnlistedSteps() const;
     void ReportMissingItems() const;
     void FindCurrentStep();
     void ShowCurrentStep();
+    bool ListLost() const;  // an empty list while steps are registered
     void MarkCompleted();
     void OnFtueCompleted(FTUEBaseItem& step);
     void AdvanceFrom(FTUEBaseItem* completed);

@@ -20,11 +20,32 @@ public:
     static inline std::vector<std::string> noted;
 };
 
+// A step done by any item collected while its object is active, as the pick-up lesson is.
+class CollectingStep : public FTUEBaseItem {
+public:
+    void OnActivate() override {
+        GameplayEvents::ItemCollectedEvent.Subscribe(this, &CollectingStep::Collected);
+    }
+    void OnDeactivate() override {
+        GameplayEvents::ItemCollectedEvent.Unsubscribe(this, &CollectingStep::Collected);
+    }
+    void Collected() { CompleteFTUE(); }
+    static void Describe(engine::TypeInfo<CollectingStep>& t) { t.Base<FTUEBaseItem>(); }
+};
+
+// What the vampire does at its start: the saved stack is laid out again, one collected item each.
+class StackRebuilder : public engine::LogicComponent {
+public:
+    void Start() override { GameplayEvents::SendItemCollectedEvent(); }
+};
+
 class FTUEControllerTest : public TutorialFixture {
 protected:
     void SetUp() override {
         TutorialFixture::SetUp();
         engine::RegisterComponentType<NotedProp>("Test.ControllerNotedProp");
+        engine::RegisterComponentType<CollectingStep>("Test.ControllerCollectingStep");
+        engine::RegisterComponentType<StackRebuilder>("Test.ControllerStackRebuilder");
         steps = {StepNode("A"), StepNode("B"), StepNode("C")};
         listed = {"A", "B", "C"};
     }
@@ -160,6 +181,20 @@ TEST_F(FTUEControllerTest, OnlyTheCurrentStepsCompletionAdvancesAndOnlyOnce) {
     EXPECT_THAT(ActiveSteps(), ElementsAre("B"));  // the pause began again
     StepSeconds(delay * 0.6);
     EXPECT_THAT(ActiveSteps(), ElementsAre("C"));
+}
+
+// Steps authored active or not, what others do at their start comes before any step listens.
+TEST_F(FTUEControllerTest, AStackRebuiltAtStartCountsForNoStep) {
+    steps = {StepNode("A"),
+             StepNode("B"),
+             {{"name", "Vampire"}, {"components", {{{"type", "Test.ControllerStackRebuilder"}}}}}};
+    steps[0]["components"][0]["type"] = "Test.ControllerCollectingStep";
+    listed = {"A", "B"};
+    Start();
+    EXPECT_EQ(StepOf("A").FTUEState(), FTUEState::Locked);
+    EXPECT_THAT(ActiveSteps(), ElementsAre("A"));
+    GameplayEvents::SendItemCollectedEvent();
+    EXPECT_EQ(StepOf("A").FTUEState(), FTUEState::UnLocked);
 }
 
 TEST_F(FTUEControllerTest, ACompletionWhileTheControllerIsOffMovesNothing) {

@@ -112,6 +112,15 @@ TEST_F(FTUESaveSystemTest, ListProblemsAreNamedAndTheRestRuns) {
     EXPECT_THAT(seen, testing::Contains("message:B message"));
 }
 
+// One reference naming no node drops the whole list; the save must not lose the tutorial for it.
+TEST_F(FTUESaveSystemTest, AListLostToABadReferenceDoesNotFinishTheTutorial) {
+    listed = {"A", "Nowhere"};
+    Start();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "_items is empty while 2 steps are registered"));
+    EXPECT_FALSE(Controller().TutorialCompleted());
+    EXPECT_EQ(Saved(FTUEController::TUTORIAL_COMPLETED_ID), "absent");
+}
+
 TEST_F(FTUESaveSystemTest, ATriggerStepIsDoneByTheVampiresBodyAlone) {
     engine::RegisterPhysicsTypes();
     RegisterPlayerTypes();

@@ -59,7 +59,10 @@ inline nlohmann::json StepNode(const std::string& name, nlohmann::json fields = 
                                nlohmann::json children = nlohmann::json::array()) {
     nlohmann::json component = {{"type", "FTUEBaseItem"}, {"_id", name}, {"_message", name + " message"}};
     component.update(fields);
-    return {{"id", name}, {"name", name}, {"components", {component}}, {"children", children}};
+    return {{"id", name},
+            {"name", name},
+            {"components", nlohmann::json::array({component})},
+            {"children", children}};
 }
 
 class TutorialFixture : public save_test::SaveFixture {
