@@ -10,9 +10,11 @@
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+thread_local std::uint64_t t_allocations = 0;
 
 void* CountedAlloc(std::size_t size, std::size_t alignment = 0) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     const std::size_t bytes = size == 0 ? 1 : size;
     void* memory = alignment > alignof(std::max_align_t)
                        ? std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment)
@@ -27,6 +29,10 @@ void* CountedAlloc(std::size_t size, std::size_t alignment = 0) {
 
 std::uint64_t bench::AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t bench::ThreadAllocationCount() {
+    return t_allocations;
 }
 
 void* operator new(std::size_t size) {

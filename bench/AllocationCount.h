@@ -8,6 +8,9 @@ namespace bench {
 
 // Global operator new calls made so far by this program (engine_bench replaces operator new to count).
 std::uint64_t AllocationCount();
+// Those made by the calling thread alone: a frame's own, without what a worker (the save store's
+// writer) does beside it meanwhile.
+std::uint64_t ThreadAllocationCount();
 
 // Counts the allocations made while it lives and reports them as a per-iteration counter.
 class AllocationScope {

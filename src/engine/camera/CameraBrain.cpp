@@ -13,11 +13,11 @@ void CameraBrain::Describe(TypeInfo<CameraBrain>& t) {
     t.Field("_defaultBlend", &CameraBrain::_defaultBlend);
 }
 
-VirtualCamera* CameraBrain::ChooseLive() const {
-    std::vector<VirtualCamera*> cameras;
-    GetWorld().FindComponents(cameras);
+VirtualCamera* CameraBrain::ChooseLive() {
+    _candidates.clear();
+    GetWorld().FindComponents(_candidates);
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* camera : cameras) {
+    for (VirtualCamera* camera : _candidates) {
         if (!camera->IsActiveAndEnabled()) {
             continue;
         }

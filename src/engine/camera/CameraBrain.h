@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/camera/VirtualCamera.h"
 
 namespace engine {
@@ -22,7 +24,7 @@ private:
     friend struct ContentAccess;
     static void Describe(TypeInfo<CameraBrain>& t);
 
-    VirtualCamera* ChooseLive() const;
+    VirtualCamera* ChooseLive();
     void GoLive(VirtualCamera* next);
     void Apply(const CameraState& state);
 
@@ -33,6 +35,7 @@ private:
     bool _hasOutput = false;
     float _blendElapsed = 0.f;
     float _blendDuration = 0.f;
+    std::vector<VirtualCamera*> _candidates;  // asked every frame: the list keeps its room between frames
 };
 
 }  // namespace engine
