@@ -14,6 +14,8 @@ namespace Ostravine::Analytics {
 namespace {
 
 constexpr std::size_t kMaxReasons = 5;
+// A collector clock before 2015 is a broken answer, not a correction worth moving every event by.
+constexpr std::int64_t kEarliestServerTime = 1420070400;
 constexpr std::size_t kMaxLoggedText = 300;
 
 // A random (version 4) UUID in lowercase, as the collector's session ids are written.
@@ -66,7 +68,7 @@ GARestClient::GARestClient(GameAnalyticsConfig config) : _config(std::move(confi
     _batchLimit = static_cast<std::size_t>(_config.maxEventsPerPost);
 }
 
-void GARestClient::Start(const std::string& userId) {
+void GARestClient::Start(const std::string& userId, double nowSeconds) {
     if (_state != State::NotStarted) {
         return;
     }
@@ -78,17 +80,17 @@ void GARestClient::Start(const std::string& userId) {
     _sessionFile = std::make_unique<GASessionFile>(directory / kSessionFile);
     const std::int64_t sessionNum = _sessionFile->StartSession();
     _factory = std::make_unique<GAEventFactory>(GASession{userId, NewSessionId(), sessionNum, _config.build});
-    _sessionStart = GAEventFactory::NowSeconds();
+    _sessionStart = nowSeconds;
     Configure();
     Enqueue(_factory->User());
 }
 
-void GARestClient::EndSession() {
+void GARestClient::EndSession(double nowSeconds) {
     if (!_factory || _sessionEnded) {
         return;
     }
     _sessionEnded = true;
-    Enqueue(_factory->SessionEnd(GAEventFactory::NowSeconds() - _sessionStart));
+    Enqueue(_factory->SessionEnd(static_cast<std::int64_t>(nowSeconds - _sessionStart)));
 }
 
 void GARestClient::Configure() {
@@ -203,7 +205,8 @@ void GARestClient::OnInitAnswer(const engine::HttpResponse& response) {
         return;
     }
     const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer()) {
+    if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer() &&
+        answer["server_ts"].get<std::int64_t>() >= kEarliestServerTime) {
         _factory->SetServerTimeOffset(answer["server_ts"].get<std::int64_t>() - GAEventFactory::NowSeconds());
     }
     _outage = false;

@@ -46,11 +46,11 @@ public:
 
     // ---- Session ---------------------------------------------------------------------
     // Opens the session of `userId` (once; later calls do nothing): loads the queue, counts the
-    // session and queues its "user" event.
-    void Start(const std::string& userId);
-    // Queues the session's "session_end" with its length (once); it is sent with the rest, this run or
-    // the next.
-    void EndSession();
+    // session and queues its "user" event. `nowSeconds` is on the clock `Pump` is given.
+    void Start(const std::string& userId, double nowSeconds);
+    // Queues the session's "session_end" with its length in whole seconds (once); it is sent with the
+    // rest, this run or the next.
+    void EndSession(double nowSeconds);
     State GetState() const { return _state; }
 
     // ---- Events ----------------------------------------------------------------------
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<GAEventQueue> _queue;
     std::unique_ptr<GASessionFile> _sessionFile;
     std::unique_ptr<GAEventFactory> _factory;
-    std::int64_t _sessionStart = 0;  // wall-clock seconds
+    double _sessionStart = 0.0;
     bool _sessionEnded = false;
     double _nextSend = 0.0;
     bool _inFlight = false;

@@ -14,7 +14,7 @@ void GameAnalyticsService::Update() {
 
 void GameAnalyticsService::OnApplicationQuit() {
     if (_client) {
-        _client->EndSession();
+        _client->EndSession(engine::Time::RealTimeSinceStartup());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace Ostravine::Analytics {
@@ -18,7 +19,7 @@ GameAnalyticsWrapper::~GameAnalyticsWrapper() {
 
 void GameAnalyticsWrapper::Initialize(const std::string& customUserId) {
     AttachService();
-    _client.Start(customUserId);
+    _client.Start(customUserId, engine::Time::RealTimeSinceStartup());
 }
 
 void GameAnalyticsWrapper::AttachService() {

@@ -65,8 +65,12 @@ bool SendAll(int fd, const std::string& bytes) {
 
 GACollector::GACollector() : _backend(std::make_unique<httplib::Server>()) {
     _responder = [](const std::string& path, const nlohmann::json&) {
-        return path.ends_with("/init") ? Reply{200, R"({"enabled":true,"server_ts":0,"flags":[]})"}
-                                       : Reply{200, "{}"};
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        return path.ends_with("/init")
+                   ? Reply{200, R"({"enabled":true,"server_ts":)" + std::to_string(now) + R"(,"flags":[]})"}
+                   : Reply{200, "{}"};
     };
     _backend->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         const nlohmann::json json = nlohmann::json::parse(request.body, nullptr, false);

@@ -37,7 +37,7 @@ public:
     };
     using Responder = std::function<Reply(const std::string& path, const nlohmann::json& json)>;
 
-    GACollector();  // answers init with "enabled" and events with 200
+    GACollector();  // answers init with "enabled" and its own clock, events with 200
     ~GACollector();
     GACollector(const GACollector&) = delete;
     GACollector& operator=(const GACollector&) = delete;

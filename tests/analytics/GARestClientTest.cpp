@@ -107,7 +107,7 @@ TEST_F(GARestClientTest, InitThenEventsOldestFirstEachASignedGzipPost) {
                    : GACollector::Reply{200, "{}"};
     });
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("player-hash");
+    client.Start("player-hash", _now);
     client.AddProgression(GAProgression::Start, "0", std::nullopt);
     ASSERT_TRUE(PumpUntil(client, [&] { return client.GetState() == GARestClient::State::Sending; }));
     client.AddProgression(GAProgression::Complete, "0", 100);
@@ -137,6 +137,20 @@ TEST_F(GARestClientTest, InitThenEventsOldestFirstEachASignedGzipPost) {
         << "events made after the init answer carry the collector's time";
 }
 
+TEST_F(GARestClientTest, AnImplausibleCollectorClockCorrectsNothing) {
+    GACollector collector;
+    collector.SetResponder([](const std::string&, const nlohmann::json&) {
+        return GACollector::Reply{200, R"({"enabled":true,"server_ts":5})"};
+    });
+    GARestClient client(Config(collector.Endpoint()));
+    client.Start("u", _now);
+    ASSERT_TRUE(PumpUntil(client, [&] { return client.GetState() == GARestClient::State::Sending; }));
+    client.AddDesign("After", std::nullopt);
+    ASSERT_TRUE(PumpUntil(client, [&] { return collector.Events().size() == 2; }));
+    EXPECT_NEAR(collector.Events()[1]["client_ts"].get<double>(),
+                static_cast<double>(Ostravine::Analytics::GAEventFactory::NowSeconds()), 60.0);
+}
+
 TEST_F(GARestClientTest, NoAnswerOrServerErrorKeepsEventsAndANewRunSendsEachOnceOldestFirst) {
     {
         GACollector unavailable;
@@ -144,7 +158,7 @@ TEST_F(GARestClientTest, NoAnswerOrServerErrorKeepsEventsAndANewRunSendsEachOnce
             return GACollector::Reply{503, ""};
         });
         GARestClient client(Config(unavailable.Endpoint()));
-        client.Start("u");
+        client.Start("u", _now);
         client.AddDesign("First", std::nullopt);
         EXPECT_TRUE(PumpUntil(client, [&] { return unavailable.Requests().size() >= 2; }))
             << "init is tried again every interval";
@@ -156,7 +170,7 @@ TEST_F(GARestClientTest, NoAnswerOrServerErrorKeepsEventsAndANewRunSendsEachOnce
     EXPECT_EQ(CountLines("the collector answered 503"), 1u) << "an outage is told once";
     GACollector collector;
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("u");
+    client.Start("u", _now);
     client.AddDesign("Third", std::nullopt);
     ASSERT_TRUE(PumpUntil(client, [&] { return client.Queue()->Size() == 0; }));
     PumpFor(client, 20.0);
@@ -175,7 +189,7 @@ TEST_F(GARestClientTest, ARefusedBatchIsDroppedNamingTheCollectorsReasons) {
         return GACollector::Reply{200, R"({"enabled":true})"};
     });
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("u");
+    client.Start("u", _now);
     client.AddDesign("Refused", std::nullopt);
     ASSERT_TRUE(PumpUntil(client, [&] { return client.Queue()->Size() == 0; }));
     EXPECT_TRUE(
@@ -192,7 +206,7 @@ TEST_F(GARestClientTest, RefusedKeysStopSendingWithOneErrorAndKeepTheQueue) {
                                          : GACollector::Reply{200, R"({"enabled":true})"};
     });
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("u");
+    client.Start("u", _now);
     ASSERT_TRUE(PumpUntil(client, [&] { return client.GetState() == GARestClient::State::Unauthorized; }));
     client.AddDesign("Kept", std::nullopt);
     PumpFor(client, 40.0);
@@ -211,7 +225,7 @@ TEST_F(GARestClientTest, ATooLargeBatchIsSentAgainInHalves) {
         return GACollector::Reply{200, R"({"enabled":true})"};
     });
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("u");
+    client.Start("u", _now);
     for (int i = 0; i < 6; ++i) {
         client.AddDesign("E" + std::to_string(i), std::nullopt);
     }
@@ -228,7 +242,7 @@ TEST_F(GARestClientTest, ACollectorThatTurnsSendingOffGetsNoEvents) {
         return GACollector::Reply{200, R"({"enabled":false,"server_ts":1})"};
     });
     GARestClient client(Config(collector.Endpoint()));
-    client.Start("u");
+    client.Start("u", _now);
     client.AddDesign("Kept", std::nullopt);
     ASSERT_TRUE(PumpUntil(client, [&] { return client.GetState() == GARestClient::State::Disabled; }));
     PumpFor(client, 30.0);
@@ -245,7 +259,7 @@ TEST_F(GARestClientTest, WithoutEndpointOrWithAnUnsafeOneEventsStayOnDiskAndNoth
                           Case{"ftp://127.0.0.1", "endpoint cannot be used"}}) {
         _log.Clear();
         GARestClient client(Config(c.endpoint));
-        client.Start("u");
+        client.Start("u", _now);
         client.AddDesign("Offline", std::nullopt);
         PumpFor(client, 20.0);
         EXPECT_EQ(client.GetState(), GARestClient::State::Unconfigured) << c.endpoint;
@@ -260,7 +274,7 @@ TEST_F(GARestClientTest, AMalformedGameKeyNeverReachesARequestPath) {
     GameAnalyticsConfig config = Config(collector.Endpoint());
     config.gameKey = "../admin?x=";
     GARestClient client(config);
-    client.Start("u");
+    client.Start("u", _now);
     PumpFor(client, 20.0);
     EXPECT_EQ(client.GetState(), GARestClient::State::Unconfigured);
     EXPECT_TRUE(collector.Requests().empty());
@@ -270,7 +284,7 @@ TEST_F(GARestClientTest, AMalformedGameKeyNeverReachesARequestPath) {
 
 TEST_F(GARestClientTest, InvalidEventsAreLeftOutWithAWarningAndCountNoAttempt) {
     GARestClient client(Config(""));
-    client.Start("u");
+    client.Start("u", _now);
     client.AddDesign("bad/id", std::nullopt);
     client.AddProgression(GAProgression::Fail, "bad/level", std::nullopt);
     client.AddProgression(GAProgression::Fail, "2", std::nullopt);
@@ -298,7 +312,7 @@ TEST_F(GARestClientTest, ACollectorWithAnUntrustedCertificateGetsNothingAndTheQu
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     GARestClient client(Config("https://127.0.0.1:" + std::to_string(port)));
-    client.Start("u");
+    client.Start("u", _now);
     client.AddDesign("Kept", std::nullopt);
     EXPECT_TRUE(PumpUntil(client, [&] { return _log.Contains("gave no answer"); }));
     server.stop();
@@ -311,15 +325,15 @@ TEST_F(GARestClientTest, ACollectorWithAnUntrustedCertificateGetsNothingAndTheQu
 
 TEST_F(GARestClientTest, TheSessionEndsOnceWithItsLength) {
     GARestClient client(Config(""));
-    client.EndSession();
+    client.EndSession(5.0);
     EXPECT_EQ(client.Queue(), nullptr) << "no session, nothing to end";
-    client.Start("u");
-    client.EndSession();
-    client.EndSession();
+    client.Start("u", 10.0);
+    client.EndSession(72.6);
+    client.EndSession(80.0);
     ASSERT_EQ(client.Queue()->Size(), 2u);
     const nlohmann::json end = nlohmann::json::parse(client.Queue()->At(1));
     EXPECT_EQ(end["category"], "session_end");
-    EXPECT_GE(end["length"].get<int>(), 0);
+    EXPECT_EQ(end["length"], 62);
 }
 
 }  // namespace
