@@ -1,12 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
 #include <utility>
 
 #include "engine/core/Time.h"
+#include "engine/sequence/SequenceFramePool.h"
 
 namespace engine {
 
@@ -85,6 +87,12 @@ private:
 };
 
 struct Sequence::promise_type {
+    // Frames come from the pool of ended ones: starting a sequence allocates nothing once warm.
+    static void* operator new(std::size_t size) { return SequenceFramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+        SequenceFramePool::Release(frame, size);
+    }
+
     Sequence get_return_object() noexcept;
     std::suspend_always initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }

@@ -201,16 +201,26 @@ void SequenceScheduler::OnObjectDestroyed(Object& object) {
 }
 
 void SequenceScheduler::StopAllOf(const Object& owner, bool includeCalls) {
-    const auto found = _byOwner.find(&owner);
-    if (found == _byOwner.end()) {
+    // Stopping edits the owner's list (and may start sequences, even for this owner, or add owners):
+    // the walk goes by id, which the list keeps in order, up to the last one there when it began.
+    auto found = _byOwner.find(&owner);
+    if (found == _byOwner.end() || found->second.empty()) {
         return;
     }
-    const std::vector<SequenceId> ids = found->second;  // a copy: stopping edits the list
-    for (const SequenceId id : ids) {
-        const std::size_t index = Find(id);
+    const SequenceId last = found->second.back();
+    SequenceId done{};
+    while (found != _byOwner.end()) {
+        const std::vector<SequenceId>& ids = found->second;
+        const auto next = std::upper_bound(ids.begin(), ids.end(), done);
+        if (next == ids.end() || last < *next) {
+            return;
+        }
+        done = *next;
+        const std::size_t index = Find(done);
         if (index != kNone && (includeCalls || !_slots[index].isCall)) {
             StopAt(index);
         }
+        found = _byOwner.find(&owner);
     }
 }
 

@@ -321,6 +321,20 @@ TEST_F(SequenceStop, FrameFreedOnStopMayStartSequences) {
     EXPECT_EQ(journal, (Journal{"from a destructor body@1", "from a destructor resumed@2"}));
 }
 
+// Stopping all of one owner ends every sequence it had when asked, also those after the one whose
+// frame starts a new sequence for that same owner as it is freed; the new one runs on.
+TEST_F(SequenceStop, StopAllSparesTheSequenceAFreedFrameStartsForItsOwner) {
+    Host& host = AddHost("Host");
+    host.StartSequence(HoldsStarter(&host, &journal));
+    host.StartSequence(Forever(&freed, &ticks[0]));
+    world.Step();
+    host.StopAllSequences();
+    EXPECT_EQ(freed, 1);
+    world.Step();
+    EXPECT_EQ(ticks[0], 1);
+    EXPECT_EQ(journal, (Journal{"from a destructor body@1", "from a destructor resumed@2"}));
+}
+
 Sequence PredicateStopsItsSequence(Host* host, Journal* journal, int* freed) {
     const FrameSentinel sentinel{freed};
     int asked = 0;
