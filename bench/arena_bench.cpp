@@ -9,6 +9,9 @@
 // veil is dropped and one collected, so that the veil pool turns over. BM_ArenaIdle/40 is the same field
 // with the bats far away and nobody fighting. Goal: no allocation in a steady fighting frame.
 //
+// BM_AttackEntry/40: a frame of the fighting field in which every enemy enters its attack again, as a
+// target that comes back into range makes it: a new attack loop each. Goal: no allocation once warm.
+//
 // BM_GenerateLevel/30: the level loader tearing a level of thirty enemies down and building it again
 // (arena, surface, enemies, zones and flags), against BM_NavBuild, the build of that arena's surface
 // alone. Goal: generation within 1.5 of the surface build.
@@ -265,6 +268,35 @@ void BM_ArenaIdle(benchmark::State& state) {
     Frames(state, false);
 }
 BENCHMARK(BM_ArenaIdle)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// Each frame every enemy enters its attack again, as the arch-mage's entry does: its sequences stopped
+// and one more attack loop started, measured after as many frames as the fight's warm-up.
+void BM_AttackEntry(benchmark::State& state) {
+    Arena arena(static_cast<int>(state.range(0)), Bats::Among);
+    engine::SetLogToStderr(false);
+    const std::vector<engine::Ref<CharacterBehaviour>>& enemies =
+        arena.loader->GetComponent<EnemySpawner>()->Enemies();
+    const auto enterAttack = [&] {
+        for (const engine::Ref<CharacterBehaviour>& enemy : enemies) {
+            if (CharacterBehaviour* character = enemy.Get()) {
+                character->StopAllSequences();
+                character->StartAnotherAttackLoop();
+            }
+        }
+        arena.world->Frame(kStep);
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        enterAttack();
+    }
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        enterAttack();
+    }
+    allocations.Report(state, "allocs");
+    engine::SetLogToStderr(true);
+    state.counters["entries"] = static_cast<double>(enemies.size());
+}
+BENCHMARK(BM_AttackEntry)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_GenerateLevel(benchmark::State& state) {
     Arena arena(static_cast<int>(state.range(0)), Bats::None);
