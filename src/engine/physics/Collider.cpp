@@ -57,13 +57,18 @@ void Collider::OnActivate() {
 void Collider::OnFieldWritten(std::string_view /*name*/) {
     if (IsInSimulation()) {
         RebuildShape();
+    } else {
+        _shape.reset();
     }
 }
 
 void Collider::RebuildShape() {
     if (_physics) {
         _physics->RebuildShape(*this);
-    } else if (IsActiveAndEnabled()) {
+        return;
+    }
+    _shape.reset();  // the one kept from before no longer fits
+    if (IsActiveAndEnabled()) {
         GetWorld().Service<PhysicsWorld>().Add(*this);  // refused before, for a shape it did not have yet
     }
 }

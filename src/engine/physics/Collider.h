@@ -27,7 +27,9 @@ class TypeInfo;
 // physics step; from then on it counts as moving (kinematic), so static trigger volumes hear it. Those
 // on the node of a character controller, or below it, are its own volumes: moving from the start, and
 // never met by the controller's moves nor in contact with it. The shape is built from the node's scale
-// when the collider becomes active; a later scale change needs the collider switched off and on.
+// when the collider becomes active; a later scale change needs the collider switched off and on. The
+// shape and the Bullet object are kept while the collider is switched off, so that a pooled object
+// coming back allocates nothing; a setting changed meanwhile, or another scale, makes a new shape.
 class Collider : public LogicComponent {
 public:
     Collider();
@@ -72,8 +74,9 @@ private:
 
     // Owned Bullet state, managed by PhysicsWorld.
     PhysicsWorld* _physics = nullptr;
-    std::unique_ptr<btCollisionShape> _shape;
-    std::unique_ptr<btCollisionObject> _object;  // when standalone
+    std::unique_ptr<btCollisionShape> _shape;    // also kept while out of the simulation
+    glm::vec3 _shapeScale{1.f};                  // the node scale `_shape` was made for
+    std::unique_ptr<btCollisionObject> _object;  // when standalone; kept once made
     Home _home = Home::None;
     RigidBody* _body = nullptr;
     int _slot = -1;                  // index in the world's list of colliders

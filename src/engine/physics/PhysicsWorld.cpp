@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerFilter.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/ProxyKeepingBroadphase.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
@@ -180,7 +181,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     : _world(world),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _broadphase(std::make_unique<ProxyKeepingBroadphase>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()) {
     _layerMasks.fill(kAllLayers);
     _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
@@ -314,12 +315,15 @@ void PhysicsWorld::OnObjectDestroyed(Object& object) {
     if (dynamic_cast<LogicComponent*>(&object)) {
         _contacts.ComponentsDestroyed();
     }
-    // A component always stops before it is freed; this only guards against one that slipped through.
+    // A component always stops before it is freed; the removal only guards against one that slipped
+    // through. Its Bullet object goes with it, and so does the proxy kept for that object's return.
     if (auto* collider = dynamic_cast<Collider*>(&object)) {
         _contacts.Forget(*collider);
         Remove(*collider);
+        _broadphase->Discard(collider->_object.get(), _dispatcher.get());
     } else if (auto* body = dynamic_cast<RigidBody*>(&object)) {
         Remove(*body);
+        _broadphase->Discard(body->_rigid.get(), _dispatcher.get());
     }
 }
 
@@ -342,7 +346,11 @@ void PhysicsWorld::Add(Collider& collider) {
     if (collider._physics) {
         return;
     }
-    collider._shape = collider.MakeShape(glm::abs(collider.GetNode().LossyScale()));
+    const glm::vec3 scale = glm::abs(collider.GetNode().LossyScale());
+    if (!collider._shape || collider._shapeScale != scale) {
+        collider._shape = collider.MakeShape(scale);
+        collider._shapeScale = scale;
+    }
     if (!collider._shape) {
         return;  // MakeShape said why
     }
@@ -376,7 +384,10 @@ void PhysicsWorld::AddStandalone(Collider& collider, RigidBody* follows) {
     collider._moving = collider._moving || carrier;
     collider._stepped = false;
     const bool moving = follows || collider._moving;
-    auto object = std::make_unique<btCollisionObject>();
+    if (!collider._object) {
+        collider._object = std::make_unique<btCollisionObject>();
+    }
+    btCollisionObject* object = collider._object.get();
     object->setCollisionShape(collider._shape.get());
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (collider._isTrigger && !collider._controller) {
@@ -384,20 +395,20 @@ void PhysicsWorld::AddStandalone(Collider& collider, RigidBody* follows) {
     }
     object->setCollisionFlags(flags);
     // Static solids rest like Bullet's static bodies; the rest stay awake so that pairs with sleeping
-    // bodies keep being tested.
-    object->setActivationState(moving || collider._isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // bodies keep being tested. Forced: an object used before may hold a state that refuses a change.
+    object->forceActivationState(moving || collider._isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    object->setDeactivationTime(0.f);
     object->setUserPointer(&collider);
     object->setUserIndex(kColliderTag);
     const int owner = follows ? OwnerTag(*follows) : carrier ? OwnerTag(*carrier) : 0;
     collider._syncedPosition = collider.WorldCenter();
     collider._syncedRotation = collider.WorldRotation();
     object->setWorldTransform(ToBullet(collider._syncedPosition, collider._syncedRotation));
+    object->setInterpolationWorldTransform(object->getWorldTransform());
     collider._layer = collider.GetNode().Layer();
     const auto mobility = moving ? LayerFilter::Mobility::Kinematic : LayerFilter::Mobility::Static;
     const bool trigger = collider._isTrigger && !collider._controller;
-    _dynamics->addCollisionObject(object.get(), LayerFilter::Group(collider._layer, mobility, trigger),
-                                  owner);
-    collider._object = std::move(object);
+    _dynamics->addCollisionObject(object, LayerFilter::Group(collider._layer, mobility, trigger), owner);
     collider._home = Collider::Home::Standalone;
     collider._body = follows;
     if (follows) {
@@ -425,7 +436,6 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
     RigidBody* body = collider._body;
     if (collider._home == Collider::Home::Standalone) {
         _dynamics->removeCollisionObject(collider._object.get());
-        collider._object.reset();
         if (body) {
             std::erase(body->_triggers, &collider);
         }
@@ -448,7 +458,6 @@ void PhysicsWorld::Remove(Collider& collider) {
     _colliders.pop_back();
     collider._slot = -1;
     collider._physics = nullptr;
-    collider._shape.reset();
     _contacts.Stopped(collider);
 }
 
@@ -514,7 +523,10 @@ void PhysicsWorld::AssembleBody(RigidBody& body) {
     const glm::vec3 position = node.Position();
     const glm::quat rotation = node.Rotation();
     if (body._solids.empty()) {
-        ownShape = std::make_unique<btEmptyShape>();
+        if (!body._emptyShape) {
+            body._emptyShape = std::make_unique<btEmptyShape>();
+        }
+        shape = body._emptyShape.get();
     } else if (body._solids.size() == 1 && &body._solids[0]->GetNode() == &node &&
                body._solids[0]->_center == glm::vec3(0.f)) {
         shape = body._solids[0]->_shape.get();
@@ -590,7 +602,6 @@ void PhysicsWorld::Remove(RigidBody& body) {
     _leaving.assign(body._solids.begin(), body._solids.end());
     for (Collider* trigger : body._triggers) {
         _dynamics->removeCollisionObject(trigger->_object.get());
-        trigger->_object.reset();
         _leaving.push_back(trigger);
     }
     body._solids.clear();

@@ -13,7 +13,6 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/RaycastHit.h"
 
-class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -26,6 +25,7 @@ namespace engine {
 
 class CharacterController;
 class Collider;
+class ProxyKeepingBroadphase;
 class RigidBody;
 struct PhysicsLayers;
 
@@ -105,7 +105,7 @@ private:
     World& _world;
     std::unique_ptr<btCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<ProxyKeepingBroadphase> _broadphase;
     std::unique_ptr<btConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
     std::unique_ptr<btOverlapFilterCallback> _filter;

@@ -95,9 +95,10 @@ private:
     // Owned Bullet state, managed by PhysicsWorld.
     PhysicsWorld* _physics = nullptr;
     std::unique_ptr<btRigidBody> _rigid;
-    std::unique_ptr<btCollisionShape> _ownShape;  // compound or empty shape; null when a collider's is used
-    std::vector<Collider*> _solids;               // child shapes in compound order
-    std::vector<Collider*> _triggers;             // trigger colliders that follow it
+    std::unique_ptr<btCollisionShape> _ownShape;    // compound shape; null when a collider's is used
+    std::unique_ptr<btCollisionShape> _emptyShape;  // its shape without solids, made once
+    std::vector<Collider*> _solids;                 // child shapes in compound order
+    std::vector<Collider*> _triggers;               // trigger colliders that follow it
     int _slot = -1;
     int _layer = -1;
     glm::vec3 _syncedPosition{0.f};  // node pose after the last write or teleport
