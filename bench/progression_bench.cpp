@@ -113,7 +113,9 @@ const bool g_bulletCounted = [] {
 
 // The vampire's four orbs, all active, keeping `range(0)` rounds in flight: one shot a frame, frames of
 // 1/N of the rounds' one second out, at a foe too far for any round to reach. Measured once the pools
-// have grown to what the volley asks.
+// have grown to what the volley asks: each is made big enough for the whole volley, since the orb that
+// fires is picked at random each frame, and pools grown by use alone would now and then meet a longer
+// run of one orb than any before.
 void BM_OrbVolley(benchmark::State& state) {
     engine::SetLogToStderr(false);
     Ostravine::Lite::Bootstrap::GameStartup::RegisterContentTypes();
@@ -140,7 +142,8 @@ void BM_OrbVolley(benchmark::State& state) {
         engine::Node& nozzle = vampire.CreateChild(std::string(name) + "Orb");
         nozzle.SetLocalPosition({0.f, 2.2f, 0.f});
         auto& orb = nozzle.AddComponent<DefaultOrb>();
-        orb.SetUp(shooter, type, nozzle, engine::TemplateRef(std::string("Orbs/Projectiles/") + name), 4);
+        orb.SetUp(shooter, type, nozzle, engine::TemplateRef(std::string("Orbs/Projectiles/") + name),
+                  inFlight + 2);
         orbs.emplace_back(orb);
     }
     abilities.SetOrbs(orbs);
