@@ -1,6 +1,7 @@
 #include "app/GameDisplay.h"
 
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanelInput.h"
 #include "engine/debug/DebugPanelSdl.h"
 #include "engine/debug/DebugPanelView.h"
 #include "engine/input/InputService.h"
@@ -46,7 +47,7 @@ GameDisplay::~GameDisplay() = default;
 
 std::string GameDisplay::AddOverlays() {
     _uiPass = std::make_unique<engine::UiOverlayPass>(_world, _renderer->Textures());
-    _panelView = std::make_unique<engine::DebugPanelView>();
+    _panelView = &_world.Service<engine::DebugPanelInput>().View();
     _panelPass = std::make_unique<engine::DebugPanelPass>(_world, *_panelView, _renderer->Textures());
     if (!_uiPass->Ok()) {
         return _uiPass->Error();

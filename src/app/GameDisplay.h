@@ -37,7 +37,7 @@ private:
     engine::World& _world;
     std::unique_ptr<engine::Window> _window;
     engine::Renderer* _renderer = nullptr;
-    std::unique_ptr<engine::DebugPanelView> _panelView;
+    engine::DebugPanelView* _panelView = nullptr;  // the world's, which fingers press too
     std::unique_ptr<engine::UiOverlayPass> _uiPass;
     std::unique_ptr<engine::DebugPanelPass> _panelPass;
     bool _framePending = false;

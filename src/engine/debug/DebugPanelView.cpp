@@ -139,6 +139,7 @@ const ImDrawData* DebugPanelView::Draw(World& world, const glm::vec2& screenSize
     io.DisplaySize = ImVec2(screenSize.x, screenSize.y);
     io.DeltaTime = seconds > 0.f ? seconds : 1.f / 60.f;
     ImGui::NewFrame();
+    _buttons.clear();
     if (world.Service<DebugPanel>().IsOpen()) {
         ImGui::SetNextWindowPos(ImVec2(0.f, 0.f), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(screenSize.x, screenSize.y * 0.6f), ImGuiCond_FirstUseEver);
@@ -159,7 +160,9 @@ void DebugPanelView::DrawOptions() {
         }
         for (const DebugOption& option : category.options) {
             if (option.IsAction()) {
-                if (ImGui::Button(option.name.c_str())) {
+                const bool pressed = ImGui::Button(option.name.c_str());
+                RecordButton(option.name);
+                if (pressed) {
                     option.action();
                 }
             } else if (option.value) {
@@ -167,6 +170,25 @@ void DebugPanelView::DrawOptions() {
             }
         }
     }
+}
+
+void DebugPanelView::RecordButton(const std::string& label) {
+    if (!ImGui::IsItemVisible()) {
+        return;  // scrolled away: no finger can reach it
+    }
+    const float height = ImGui::GetIO().DisplaySize.y;  // ImGui's y runs down
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    _buttons.push_back({label, {{min.x, height - max.y}, {max.x, height - min.y}}});
+}
+
+std::optional<DebugPanelView::ButtonArea> DebugPanelView::ButtonRect(std::string_view label) const {
+    const auto found = std::find_if(_buttons.begin(), _buttons.end(),
+                                    [&](const DrawnButton& button) { return button.label == label; });
+    if (found == _buttons.end()) {
+        return std::nullopt;
+    }
+    return found->area;
 }
 
 void DebugPanelView::DrawTime(World& world) {

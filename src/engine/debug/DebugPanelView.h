@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -64,17 +67,42 @@ public:
     };
     FontPixels Font() const;
 
+    // ---- Buttons -------------------------------------------------------------------
+    // Where a button lies on the screen, in the pointer's pixels (origin bottom left, y up).
+    struct ButtonArea {
+        glm::vec2 min{0.f};
+        glm::vec2 max{0.f};
+        glm::vec2 Center() const { return (min + max) * 0.5f; }
+    };
+    // The button of that label as of the last frame drawn, if it was drawn and visible then: what a
+    // finger has to touch to press it.
+    std::optional<ButtonArea> ButtonRect(std::string_view label) const;
+
+    // ---- Who draws it --------------------------------------------------------------
+    // A renderer's pass draws the view in its frame; without one, the panel's input system builds it
+    // each frame the panel is open, so that its buttons still work on a run with no screen.
+    void SetDrawnByRenderer(bool drawn) { _drawnByRenderer = drawn; }
+    bool DrawnByRenderer() const { return _drawnByRenderer; }
+
 private:
     void DrawOptions();
     void DrawTime(World& world);
     void DrawHistory(const FrameMeter& meter, FrameMeter::Part part, const char* label,
                      float topMilliseconds);
     void DrawSceneTree(World& world);
+    void RecordButton(const std::string& label);
+
+    struct DrawnButton {
+        std::string label;
+        ButtonArea area;
+    };
 
     static constexpr float kHistoryHeight = 36.f;  // pixels of each frame-time graph
 
     ImGuiContext* _context;
-    std::vector<float> _history;  // the graph drawn last, kept to spare an allocation a frame
+    std::vector<float> _history;        // the graph drawn last, kept to spare an allocation a frame
+    std::vector<DrawnButton> _buttons;  // the visible buttons of the frame drawn last
+    bool _drawnByRenderer = false;
 };
 
 }  // namespace engine

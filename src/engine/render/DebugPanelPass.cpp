@@ -37,6 +37,7 @@ DebugPanelPass::DebugPanelPass(World& world, DebugPanelView& view, TextureCache&
                                                           {2, GL_FLOAT, offsetof(ImDrawVert, uv)},
                                                           {4, GL_UNSIGNED_BYTE, offsetof(ImDrawVert, col)}},
         GL_UNSIGNED_SHORT);
+    _view.SetDrawnByRenderer(true);
     const DebugPanelView::FontPixels font = _view.Font();
     _textures.AddCoverage(kFontTexture, font.width, font.height, font.coverage);
 }

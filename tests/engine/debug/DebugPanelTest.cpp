@@ -227,6 +227,58 @@ TEST(DebugPanelDrawing, AnOpenPanelMakesDrawDataAndAClosedOneNone) {
     EXPECT_GT(data->CmdListsCount, 0);
 }
 
+// Options on the panel for one test, taken off however it ends.
+class OnThePanel {
+public:
+    explicit OnThePanel(const engine::IDebugOptionsContainer& options) : _options(options) {
+        engine::DebugOptionRegistry::Instance().AddOptionContainer(_options);
+    }
+    ~OnThePanel() { engine::DebugOptionRegistry::Instance().RemoveOptionContainer(_options); }
+    OnThePanel(const OnThePanel&) = delete;
+    OnThePanel& operator=(const OnThePanel&) = delete;
+
+private:
+    const engine::IDebugOptionsContainer& _options;
+};
+
+// With no renderer the panel's input builds the view: finger 0 is its pointer, so a tap where a
+// button was drawn presses it once, and a tap anywhere else presses nothing.
+TEST(DebugPanelDrawing, AFingerTapOnAButtonsRectangleRunsItsActionAndATapElsewhereDoesNot) {
+    int wipes = 0;
+    int resets = 0;
+    const Options options({DebugOption{"Test", 0, "Wipe", {}, [&] { ++wipes; }},
+                           DebugOption{"Test", 0, "Reset", {}, [&] { ++resets; }}});
+    const OnThePanel shown(options);
+    engine::testing::TestWorld world;
+    auto& panelInput = world.GetWorld().Service<engine::DebugPanelInput>();
+    auto& input = world.GetWorld().Service<engine::InputService>();
+    const auto tap = [&](glm::vec2 at) {
+        input.FingerDown(0, at);
+        world.Step();
+        input.FingerUp(0, at);
+        world.Step(2);
+    };
+    EXPECT_FALSE(panelInput.View().ButtonRect("Wipe")) << "a closed panel draws no button";
+    world.GetWorld().Service<DebugPanel>().Toggle();
+    world.Step();
+    const auto wipe = panelInput.View().ButtonRect("Wipe");
+    const auto reset = panelInput.View().ButtonRect("Reset");
+    ASSERT_TRUE(wipe && reset);
+    EXPECT_LT(reset->max.y, wipe->min.y) << "drawn top down, on y-up screen pixels";
+    EXPECT_FALSE(panelInput.View().ButtonRect("Nothing"));
+
+    tap(wipe->Center());
+    EXPECT_EQ(wipes, 1);
+    EXPECT_EQ(resets, 0);
+    tap({wipe->max.x + 40.f, wipe->Center().y});  // beside it, on the panel
+    tap({wipe->Center().x, 20.f});                // below the panel's window
+    EXPECT_EQ(wipes, 1);
+    EXPECT_EQ(resets, 0);
+    tap(reset->Center());
+    EXPECT_EQ(wipes, 1);
+    EXPECT_EQ(resets, 1);
+}
+
 }  // namespace
 
 namespace {
