@@ -116,10 +116,11 @@ TEST_F(GameOnDisplay, TheStartScreenIsDrawnOverTheSceneAndTheOpenPanelOverBoth) 
     _world->Service<engine::DebugPanel>().Toggle();
     const engine::RgbaImage open = Frame();
     EXPECT_GT(_world->Service<engine::Renderer>().LastFrame().drawCalls, closedDraws);
-    // The panel's window opens over the top of the screen and darkens what it covers (here below its
-    // last line, clear of its graphs and texts).
-    const std::uint8_t* before = start.PixelFromBottom(start.width / 2, start.height * 9 / 16);
-    const std::uint8_t* after = open.PixelFromBottom(open.width / 2, open.height * 9 / 16);
+    // The panel's window opens over the top 60% of the screen and darkens what it covers (here just
+    // above its bottom edge, below its last line, clear of its graphs and texts, which vary with the
+    // machine's load and grow as options join the panel).
+    const std::uint8_t* before = start.PixelFromBottom(start.width / 2, start.height * 9 / 20);
+    const std::uint8_t* after = open.PixelFromBottom(open.width / 2, open.height * 9 / 20);
     EXPECT_LT(after[0] + after[1] + after[2], before[0] + before[1] + before[2]);
 }
 

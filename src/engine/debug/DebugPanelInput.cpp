@@ -61,14 +61,18 @@ void DebugPanelInput::ToggleOnGesture(const InputService& input, DebugPanel& pan
     }
 }
 
-// Only while finger 0 is on the screen, or in the frame it lifts: a window's mouse, which the panel
-// hears straight from the window when it keeps a press from the game, is left alone otherwise.
+// Only while finger 0 is on the screen, in the frame it lifts and the one after (when the pointer
+// leaves, so that no button stays lit where a finger was): a window's mouse, which the panel hears
+// straight from the window when it keeps a press from the game, is left alone otherwise.
 void DebugPanelInput::FeedFingerZero(const InputService& input) {
     const Touch* finger = input.FindTouch(0);
     if (finger) {
         View().SetPointer(finger->position, IsDown(finger->phase),
                           {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+    } else if (_fingerZeroFed) {
+        View().LiftPointer();
     }
+    _fingerZeroFed = finger != nullptr;
 }
 
 }  // namespace engine

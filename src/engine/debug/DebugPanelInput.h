@@ -34,6 +34,7 @@ private:
 
     World& _world;
     std::unique_ptr<DebugPanelView> _view;  // none until the panel first opens or a display asks
+    bool _fingerZeroFed = false;            // finger 0 was the pointer in the last frame
 };
 
 }  // namespace engine

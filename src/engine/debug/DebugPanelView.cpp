@@ -1,6 +1,7 @@
 #include "engine/debug/DebugPanelView.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -78,6 +79,8 @@ void DrawNode(Node& node) {
 }  // namespace
 
 DebugPanelView::DebugPanelView() : _context(ImGui::CreateContext()) {
+    // A new context becomes current only when none is: another view's would be set up instead.
+    ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing written next to the game
     io.Fonts->AddFontDefault();
@@ -108,6 +111,13 @@ void DebugPanelView::SetPointer(const glm::vec2& position, bool pressed, const g
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(position.x, screenSize.y - position.y);  // ImGui's y runs down
     io.MouseDown[0] = pressed;
+}
+
+void DebugPanelView::LiftPointer() {
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // ImGui's "no mouse"
+    io.MouseDown[0] = false;
 }
 
 void DebugPanelView::SetKey(PanelKey key, bool down) {

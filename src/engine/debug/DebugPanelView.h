@@ -47,6 +47,7 @@ public:
     // ---- Input ---------------------------------------------------------------------
     // The pointer in screen pixels (origin bottom left, y up) and whether it is pressed.
     void SetPointer(const glm::vec2& position, bool pressed, const glm::vec2& screenSize);
+    void LiftPointer();  // no pointer at all, as after a finger left the screen: nothing stays hovered
     void SetKey(PanelKey key, bool down);
     void AddText(const char* utf8);  // typed characters, for the field being edited
     // As of the last frame drawn: the pointer is over the open panel, or a field is being typed into.
