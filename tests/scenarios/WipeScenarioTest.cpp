@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/debug/DebugOptions.h"
 #include "engine/debug/DebugPanel.h"
+#include "engine/debug/DebugPanelInput.h"
+#include "engine/debug/DebugPanelView.h"
+#include "engine/input/InputService.h"
+#include "engine/platform/Screen.h"
 #include "scenarios/GameSceneFixture.h"
 
 namespace scenario_test {
@@ -22,16 +25,17 @@ protected:
         Seconds(0.2);
         ASSERT_TRUE(_world->Service<engine::DebugPanel>().IsOpen()) << "three fingers open the panel";
     }
-    // A copy: the panel lists its options afresh each time it is asked.
-    engine::DebugOption WipeButton() {
-        for (const engine::DebugCategory& category : engine::DebugOptionRegistry::Instance().Categories()) {
-            for (const engine::DebugOption& option : category.options) {
-                if (option.name == "RemoveAllSavedData") {
-                    return option;
-                }
-            }
-        }
-        throw std::runtime_error("the game's options are not on the panel");
+    // Finger 0 goes down on the panel's button where the view drew it last, in the next frame, and
+    // lifts in the frame after, which is when the button acts.
+    void StartTapping(const std::string& button) {
+        ASSERT_EQ(_world->Service<engine::InputService>().FindTouch(0), nullptr) << "finger 0 is busy";
+        const auto area = _world->Service<engine::DebugPanelInput>().View().ButtonRect(button);
+        ASSERT_TRUE(area) << "the open panel shows no button " << button;
+        // The view draws on the run's pixels, the touches are given on those of the fixture's screen.
+        const glm::vec2 run(engine::Screen::Width(), engine::Screen::Height());
+        const glm::vec2 at = area->Center() * _screen / run;
+        const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
+        Play("0 down 0 " + point + "\n" + std::to_string(1.5 * kFrame) + " up 0 " + point, "tap " + button);
     }
     nlohmann::json SaveFile() {
         WaitForSaves();
@@ -60,15 +64,17 @@ TEST_F(WipeScenario, AWipeWhileTheGateIsPaidStartsANewPlayersGameFromTheSplash) 
         trace += Line("CryptGate");
         Step();
     }
-    // The items leave the back 0.1 s apart and fly 0.2 s: the next one lands five frames on.
-    Step(4);
+    // The items leave the back 0.1 s apart and fly 0.2 s: the next one lands five frames on, in the
+    // frame the finger lifts from the button.
+    Step(3);
+    ASSERT_NO_FATAL_FAILURE(StartTapping("RemoveAllSavedData"));
+    Step();  // the finger goes down
     trace += Line("CryptGate");
     ASSERT_EQ(Sink("CryptGate").CollectedResources(), 1) << trace;
     ASSERT_EQ(InTheAir("CryptGate"), 2) << trace;
     ASSERT_GT(SaveFile().size(), 2u) << "the payment and the carried blood are saved";
 
-    WipeButton().action();
-    Step();  // the bootstrap scene takes the game's place at the end of the frame
+    Step();  // the finger lifts; the bootstrap scene takes the game's place at the end of the frame
     EXPECT_TRUE(SplashShown()) << "the splash returns";
     ASSERT_FALSE(GameActive());
 
