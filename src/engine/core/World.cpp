@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -9,6 +10,11 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+std::size_t detail::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 namespace {
 
@@ -50,6 +56,7 @@ World::~World() {
     }
     DestroyScene(*_persistent);
     _services.clear();
+    _serviceSlots.clear();
     TimeState::current = _previousTime;
     g_current = _previousWorld;
 }

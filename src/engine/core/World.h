@@ -176,7 +176,8 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<TimedDestroy> _timedDestroys;
     std::vector<std::function<void()>> _endOfFrame;
-    std::vector<std::unique_ptr<WorldService>> _services;
+    std::vector<std::unique_ptr<WorldService>> _services;  // in the order they were made
+    std::vector<WorldService*> _serviceSlots;              // by `detail::ServiceSlot<T>()`
     std::vector<SystemSlot> _systems[static_cast<int>(FramePhase::Count)];
     std::vector<Ref<Node>> _held;
     std::vector<LogicComponent*> _startBatch;
@@ -187,16 +188,30 @@ private:
     bool _quitSent = false;
 };
 
+namespace detail {
+// Each service type's index into a world's table of services, the same in every world: a lookup is
+// asked for many times a frame, and a search of the services by type would cost a cast for each.
+std::size_t NextServiceSlot();
+template <class T>
+std::size_t ServiceSlot() {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+}
+}  // namespace detail
+
 template <class T>
 T& World::Service() {
-    for (const auto& service : _services) {
-        if (auto* found = dynamic_cast<T*>(service.get())) {
-            return *found;
-        }
+    const std::size_t slot = detail::ServiceSlot<T>();
+    if (slot < _serviceSlots.size() && _serviceSlots[slot]) {
+        return *static_cast<T*>(_serviceSlots[slot]);
     }
     auto owned = std::make_unique<T>(*this);
     T& service = *owned;
     _services.push_back(std::move(owned));
+    if (slot >= _serviceSlots.size()) {
+        _serviceSlots.resize(slot + 1, nullptr);
+    }
+    _serviceSlots[slot] = &service;
     return service;
 }
 
