@@ -14,8 +14,6 @@
 #include "analytics/GACollector.h"
 #include "analytics/SHA256Util.h"
 #include "analytics/UserIdManager.h"
-#include "engine/debug/DebugOptions.h"
-#include "engine/debug/DebugPanel.h"
 #include "scenarios/GameSceneFixture.h"
 
 namespace scenario_test {
@@ -71,29 +69,13 @@ protected:
         ASSERT_EQ(AnalyticsSettings::OverrideEndpoint(_collector->Endpoint()), "");
     }
 
-    // Three fingers on the screen at once open the panel; the buttons are then pressed one by one.
+    // Three fingers open the panel; finger 0 then taps the buttons one by one.
     void TapTheTestButtons() {
-        Play("0 down 0 " + At(300, 1500) + "\n0 down 1 " + At(540, 1500) + "\n0 down 2 " + At(780, 1500) +
-                 "\n0.1 up 0 " + At(300, 1500) + "\n0.1 up 1 " + At(540, 1500) + "\n0.1 up 2 " +
-                 At(780, 1500),
-             "three fingers");
-        Seconds(0.2);
-        ASSERT_TRUE(_world->Service<engine::DebugPanel>().IsOpen()) << "three fingers open the panel";
+        ASSERT_NO_FATAL_FAILURE(OpenThePanel());
         for (const std::string& button : kTestButtons) {
-            ASSERT_NO_FATAL_FAILURE(Press(button));
-            Step();
+            ASSERT_NO_FATAL_FAILURE(StartTapping(button));
+            Step(3);  // down, up (the button acts), and the finger gone
         }
-    }
-    void Press(const std::string& name) {
-        for (const engine::DebugCategory& category : engine::DebugOptionRegistry::Instance().Categories()) {
-            for (const engine::DebugOption& option : category.options) {
-                if (option.name == name && option.IsAction()) {
-                    option.action();
-                    return;
-                }
-            }
-        }
-        FAIL() << "the panel has no button " << name;
     }
     // Frames run until `done` holds; the collector answers on its own threads, so the wall clock
     // bounds the wait.

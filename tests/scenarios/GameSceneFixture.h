@@ -17,10 +17,15 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/debug/DebugPanel.h"
+#include "engine/debug/DebugPanelInput.h"
+#include "engine/debug/DebugPanelView.h"
 #include "engine/di/Injector.h"
+#include "engine/input/InputService.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
@@ -157,6 +162,28 @@ protected:
     // A spot given on a 1080 x 1920 phone, on the screen of the run.
     std::string At(float x, float y) const {
         return std::to_string(x * _screen.x / 1080.f) + " " + std::to_string(y * _screen.y / 1920.f);
+    }
+
+    // Three fingers on the screen at once open the debug panel.
+    void OpenThePanel() {
+        Play("0 down 0 " + At(300, 1500) + "\n0 down 1 " + At(540, 1500) + "\n0 down 2 " + At(780, 1500) +
+                 "\n0.1 up 0 " + At(300, 1500) + "\n0.1 up 1 " + At(540, 1500) + "\n0.1 up 2 " +
+                 At(780, 1500),
+             "three fingers");
+        Seconds(0.2);
+        ASSERT_TRUE(_world->Service<engine::DebugPanel>().IsOpen()) << "three fingers open the panel";
+    }
+    // Finger 0 goes down on the panel's button where the view drew it last, in the next frame, and
+    // lifts in the frame after, which is when the button acts.
+    void StartTapping(const std::string& button) {
+        ASSERT_EQ(_world->Service<engine::InputService>().FindTouch(0), nullptr) << "finger 0 is busy";
+        const auto area = _world->Service<engine::DebugPanelInput>().View().ButtonRect(button);
+        ASSERT_TRUE(area) << "the open panel shows no button " << button;
+        // The view draws on the run's pixels, the touches are given on those of the fixture's screen.
+        const glm::vec2 run(engine::Screen::Width(), engine::Screen::Height());
+        const glm::vec2 at = area->Center() * _screen / run;
+        const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
+        Play("0 down 0 " + point + "\n" + std::to_string(1.5 * kFrame) + " up 0 " + point, "tap " + button);
     }
 
     engine::Scene& Game() { return *_world->Service<engine::SceneManager>().FindScene(kGame); }
