@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "characters/CharacterBehaviour.h"
+#include "characters/Cow.h"
 #include "core/GameplayEvents.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "level/EnemySpawner.h"
 #include "player/PlayerAnimatorController.h"
@@ -87,8 +89,9 @@ protected:
     }
 
     // A new start on the save of a player who has done the first `done` steps, written as the game
-    // writes it: coming home won the tutorial fight, and the gate opened with its step.
-    void StartWithDone(std::size_t done) {
+    // writes it: coming home won the tutorial fight, the gate opened with its step, and each sink of
+    // `paid` (its id, the blood it took) unlocked.
+    void StartWithDone(std::size_t done, const std::map<std::string, int>& paid = {}) {
         if (_world) {
             _world->Quit();
             _world.reset();
@@ -106,11 +109,16 @@ protected:
         if (done > kPortalStep) {
             store.SetValue(Base::TUTORIAL_FIGHT_ID, true, Utils::SaveMode::Force);
         }
+        std::map<std::string, UnlockableState> unlocked;
         if (done > kGateOpenStep) {
-            store.SetValue(
-                LevelManager::UNLOCKABLE_STATE_ID,
-                std::map<std::string, UnlockableState>{{kBaseGateUnlockable, UnlockableState::Unlocked}},
-                Utils::SaveMode::Force);
+            unlocked[kBaseGateUnlockable] = UnlockableState::Unlocked;
+        }
+        for (const auto& [sink, blood] : paid) {
+            unlocked[sink] = UnlockableState::Unlocked;
+            store.SetValue(sink + "_delivered", blood, Utils::SaveMode::Force);
+        }
+        if (!unlocked.empty()) {
+            store.SetValue(LevelManager::UNLOCKABLE_STATE_ID, unlocked, Utils::SaveMode::Force);
         }
         store.WaitForWriter();
         StartGame();
@@ -189,6 +197,19 @@ protected:
                std::to_string(Feet().x).substr(0, 5) + ", " + std::to_string(Feet().z).substr(0, 5) +
                ") step '" + Current() + "' message '" + Message() + "' back " +
                std::to_string(Back().Count()) + "\n";
+    }
+
+    // ---- The bat base and the shop -----------------------------------------------------
+    TransportableStorage& OrbStack() { return Get<TransportableStorage>("Game/BloodOrb/PickUpZone"); }
+    bool ShopShown() { return Game().Find("Game/UI/ShopScreen")->IsActiveInTree(); }
+    // A finger down and up on the middle of a widget, where it shows on the screen.
+    void Tap(const std::string& path) {
+        // The widget's rectangle is in the run's pixels, the touches in those of the fixture's screen.
+        const glm::vec2 run(engine::Screen::Width(), engine::Screen::Height());
+        const glm::vec2 at = Get<engine::RectTransform>(path).ScreenRect().Center() * _screen / run;
+        const std::string point = std::to_string(at.x) + " " + std::to_string(at.y);
+        Play("0 down 0 " + point + "\n0.05 up 0 " + point, "tap " + path);
+        Seconds(0.15);
     }
 
     // ---- The camera --------------------------------------------------------------------
@@ -351,6 +372,114 @@ TEST_F(Tutorial, TheBaseLessonsComeInTurnAndAGatePaidEarlyCompletesItsLessonAsIt
     note();
     EXPECT_EQ(shown, (std::vector<std::string>{"Stand by the cow to drink its blood",
                                                "Drink until the cow is dry", "Fill the blood well"}))
+        << trace;
+}
+
+TEST_F(Tutorial, TheBatTheCallTheOrbAndTheShopLessonsComeInTurnEachDoneByWhatItAsks) {
+    std::string trace;
+    ASSERT_NO_FATAL_FAILURE(StartWithDone(6, {{"crypt_gate", 3}, {"blood_well", 6}}));
+    std::vector<std::string> shown;
+    const auto note = [&] {
+        if (!Message().empty() && (shown.empty() || shown.back() != Message())) {
+            shown.push_back(Message());
+        }
+    };
+    ASSERT_TRUE(WaitForStep("ftue_bat")) << Where();
+    note();
+
+    // Both piles pay the roost; a cow other than the fresh one fills the back for the building's pad,
+    // which makes the bat.
+    Walk(0, 150, 1.3);
+    ASSERT_EQ(Back().Count(), 5) << Where();
+    EXPECT_TRUE(WalkTo({0.f, 0.f, -8.f}, 0.5f, trace)) << trace;
+    for (int frame = 0; frame < 150 && Back().Count() > 0; ++frame) {
+        Step();
+    }
+    EXPECT_TRUE(WalkTo({-5.f, 0.f, -2.5f}, 0.4f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({-5.f, 0.f, 2.f}, 0.4f, trace)) << trace;
+    ASSERT_EQ(Back().Count(), 5) << trace;
+    EXPECT_TRUE(WalkTo({0.f, 0.f, -8.f}, 0.5f, trace)) << trace;
+    for (int frame = 0; frame < 150 && Sink("BatRoost").CurrentState() != UnlockableState::Unlocked;
+         ++frame) {
+        Step();
+    }
+    ASSERT_EQ(Sink("BatRoost").CurrentState(), UnlockableState::Unlocked) << trace;
+    EXPECT_EQ(Current(), "ftue_bat") << "the open roost is not the bat\n" << trace;
+    // Daisy, then Clover round the west of Bella: a bite of hers would spend her whistle now.
+    EXPECT_TRUE(WalkTo(Game().Find("Game/Cows/Daisy")->Position(), 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 500 && Back().Count() < 5 && Get<Cow>("Game/Cows/Daisy").IsAlive(); ++frame) {
+        Step();
+    }
+    EXPECT_TRUE(WalkTo({6.f, 0.f, -3.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({6.f, 0.f, 4.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo(Game().Find("Game/Cows/Clover")->Position(), 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 500 && Back().Count() < 5; ++frame) {
+        Step();
+    }
+    ASSERT_EQ(Back().Count(), 5) << trace;
+    EXPECT_TRUE(WalkTo({6.f, 0.f, 4.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({6.f, 0.f, -3.f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({0.f, 0.f, -5.2f}, 0.3f, trace)) << trace;
+    for (int frame = 0; frame < 150 && SavedStep("ftue_bat") != "1"; ++frame) {
+        Step();
+    }
+    ASSERT_EQ(SavedStep("ftue_bat"), "1") << "no bat\n" << trace;
+    ASSERT_TRUE(WaitForStep("ftue_call_bats")) << trace;
+    note();
+
+    // A bite of the fresh cow whistles; the vampire walks off at once so that no drink of hers is
+    // counted for the orb's lesson.
+    EXPECT_TRUE(WalkTo(Game().Find("Game/Cows/Bella")->Position(), 1.5f, trace)) << trace;
+    for (int frame = 0; frame < 250 && SavedStep("ftue_call_bats") != "1"; ++frame) {
+        Step();
+    }
+    ASSERT_EQ(SavedStep("ftue_call_bats"), "1") << "no whistle\n" << trace;
+    EXPECT_TRUE(WalkTo({4.f, 0.f, 0.f}, 0.5f, trace)) << trace;
+    ASSERT_TRUE(WaitForStep("ftue_orb")) << trace;
+    note();
+
+    // The bat harvests for the orb; three of its drops taken onto the back complete the lesson. The
+    // way to the orb's pool goes round the south of the shop, whose circle would open its screen.
+    int carried = Back().Count();
+    for (int frame = 0; frame < static_cast<int>(90.0 / kFrame) && OrbStack().Count() < 3; ++frame) {
+        Step();
+    }
+    ASSERT_GE(OrbStack().Count(), 3) << "the bat did not harvest\n" << Where();
+    EXPECT_EQ(Back().Count(), carried) << "the back grew away from the orb\n" << Where();
+    EXPECT_EQ(SavedStep("ftue_orb"), "0") << Where();
+    EXPECT_TRUE(WalkTo({0.f, 0.f, -2.2f}, 0.4f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({2.f, 0.f, -12.8f}, 0.5f, trace)) << trace;
+    EXPECT_TRUE(WalkTo({9.5f, 0.f, -12.8f}, 0.5f, trace)) << trace;
+    carried = Back().Count();  // the way passes the building's pad, which takes what it can
+    EXPECT_TRUE(WalkTo({11.f, 0.f, -8.4f}, 0.4f, trace)) << trace;
+    for (int frame = 0; frame < 150 && SavedStep("ftue_orb") != "1"; ++frame) {
+        Step();
+    }
+    ASSERT_EQ(SavedStep("ftue_orb"), "1") << trace;
+    EXPECT_GE(Back().Count(), carried + 3) << trace;
+    EXPECT_TRUE(WalkTo({9.5f, 0.f, -12.8f}, 0.5f, trace)) << trace;
+    ASSERT_TRUE(WaitForStep("ftue_shop")) << trace;
+    note();
+
+    // One purchase at the shop, once the bat has brought what the first tier costs.
+    for (int frame = 0; frame < static_cast<int>(60.0 / kFrame) && Manager().Money() < 5; ++frame) {
+        Step();
+    }
+    ASSERT_GE(Manager().Money(), 5) << "too poor for the vampire's first capacity tier\n" << trace;
+    EXPECT_EQ(SavedStep("ftue_shop"), "0") << trace;
+    const glm::vec3 shop = Game().Find("Game/Shop")->Position();
+    for (int leg = 0; leg < 40 && !ShopShown(); ++leg) {
+        WalkTo(shop, 2.f, trace, 0.5);
+    }
+    ASSERT_TRUE(ShopShown()) << trace;
+    Tap("Game/UI/ShopScreen/VampirePage/Capacity/Buy");
+    EXPECT_EQ(Saved("statTiers"), R"({"player_capacity":1})") << trace;
+    EXPECT_EQ(SavedStep("ftue_shop"), "1") << "a purchase completes the lesson\n" << trace;
+    Tap("Game/UI/ShopScreen/Close");
+    EXPECT_FALSE(ShopShown());
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Open the roost and hatch a bat", "Bite a fresh cow to call your bats",
+                         "Take the bats' blood from the orb", "Buy an upgrade at the shop"}))
         << trace;
 }
 
