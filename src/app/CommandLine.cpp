@@ -129,6 +129,9 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
            "Write every Nth frame as DIR/frame-<frame>.png (DIR is created if missing)")
         ->expected(2)
         ->type_name("N DIR");
+    app.add_flag("--gles", options.gles,
+                 "Draw through OpenGL ES 3.0, the phone's GL, in place of desktop OpenGL 3.3 (in a window or "
+                 "offscreen)");
     app.add_option_function<std::string>(
            "--analytics-endpoint",
            [&](const std::string& text) {

@@ -12,9 +12,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
 
-std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscreen, std::string& error) {
+std::unique_ptr<GameDisplay> GameDisplay::Open(engine::World& world, bool offscreen,
+                                               engine::GlProfile profile, std::string& error) {
     engine::WindowConfig config;
     config.offscreen = offscreen;
+    config.profile = profile;
     config.runtimeDir = engine::Device::PersistentDataPath() / "runtime";
     if (offscreen) {
         // No window to size the screen: the surface is the screen the run was given.
@@ -58,6 +60,11 @@ std::string GameDisplay::AddOverlays() {
     _renderer->AddOverlay(*_uiPass, engine::UiOverlayPass::kOrder);
     _renderer->AddOverlay(*_panelPass, engine::DebugPanelPass::kOrder);
     return {};
+}
+
+// ES names itself in its version text; the desktop gives only the numbers.
+std::string GameDisplay::GlVersion() const {
+    return (_window->Profile() == engine::GlProfile::Desktop ? "OpenGL " : "") + _window->GlVersion();
 }
 
 void GameDisplay::BeforeFrame() {

@@ -20,14 +20,21 @@ class World;
 // held here.
 class GameDisplay {
 public:
-    // The display, or null with `error` saying why there is none (no display, no GL 3.3, shaders). An
-    // offscreen surface is as large as the `Screen` is when it opens; a window sets the `Screen`.
-    static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, std::string& error);
+    // The display, or null with `error` saying why there is none (no display, no GL of the profile,
+    // shaders). An offscreen surface is as large as the `Screen` is when it opens; a window sets the
+    // `Screen`.
+    static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, engine::GlProfile profile,
+                                             std::string& error);
+    static std::unique_ptr<GameDisplay> Open(engine::World& world, bool offscreen, std::string& error) {
+        return Open(world, offscreen, engine::GlProfile::Desktop, error);
+    }
     ~GameDisplay();
 
     // Shows the frame drawn last and handles the events that came in since: call before each frame.
     void BeforeFrame();
     bool CloseRequested() const { return _window->CloseRequested(); }
+    // The GL drawn with, as the driver names it: "OpenGL 4.5 (Core Profile) Mesa ...", "OpenGL ES 3.2 ...".
+    std::string GlVersion() const;
 
 private:
     GameDisplay(engine::World& world, std::unique_ptr<engine::Window> window);

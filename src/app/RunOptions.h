@@ -17,6 +17,7 @@ struct RunOptions {
     std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
     int screenshotEvery = 0;            ///< Every this many frames a PNG into `screenshotDir`; 0: none.
     std::string screenshotDir;          ///< Folder of the numbered series, created if missing.
+    bool gles = false;                  ///< Draw through OpenGL ES 3.0, as a phone does, not desktop GL.
     /// The analytics collector's URL, or "" for none ("none" on the command line); absent: the settings'.
     std::optional<std::string> analyticsEndpoint;
 

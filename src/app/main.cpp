@@ -65,13 +65,14 @@ std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& optio
     if (options.headless && !options.WantsPictures()) {
         return nullptr;
     }
-    auto display = GameDisplay::Open(world, options.headless, error);
+    const engine::GlProfile profile = options.gles ? engine::GlProfile::Gles : engine::GlProfile::Desktop;
+    auto display = GameDisplay::Open(world, options.headless, profile, error);
     if (!display && !options.headless && options.WantsPictures()) {
         fallback = "no window (" + error + "): running headless, the pictures are drawn offscreen";
         options.headless = true;
         UseTheScriptsScreen(options, input);
         error.clear();
-        display = GameDisplay::Open(world, true, error);
+        display = GameDisplay::Open(world, true, profile, error);
     }
     if (!display) {
         error = options.headless ? "cannot render offscreen: " + error
@@ -108,6 +109,9 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
                 std::to_string(options.fps) + " fps, data directory " + dataDir.string());
     if (!fallback.empty()) {
         engine::Log(fallback);
+    }
+    if (display) {
+        engine::Log("drawing with " + display->GlVersion());
     }
     engine::Log("content from " + engine::AssetsRoot().string());
 

@@ -20,6 +20,7 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
 
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_FALSE(result.options.headless);
+    EXPECT_FALSE(result.options.gles);
     EXPECT_FALSE(result.options.seconds);
     EXPECT_FALSE(result.options.frames);
     EXPECT_FALSE(result.options.seed);
@@ -32,7 +33,7 @@ TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     const auto result = ParseArgs({"--headless", "--frames", "100", "--seed", "18446744073709551615",
                                    "--data-dir", "/tmp/saves", "--fps=1000", "--screenshot-every", "30",
                                    "/tmp/shots", "--screenshot", "end.png", "--assets", "content",
-                                   "--analytics-endpoint", "http://127.0.0.1:8080/collect"});
+                                   "--analytics-endpoint", "http://127.0.0.1:8080/collect", "--gles"});
 
     ASSERT_TRUE(result.run) << result.message;
     EXPECT_TRUE(result.options.headless);
@@ -45,6 +46,7 @@ TEST(CommandLineTest, EveryFlagTakesItsGoodValue) {
     EXPECT_EQ(result.options.screenshot, "end.png");
     EXPECT_EQ(result.options.assetsDir, "content");
     EXPECT_EQ(result.options.analyticsEndpoint, "http://127.0.0.1:8080/collect");
+    EXPECT_TRUE(result.options.gles);
     EXPECT_EQ(ParseArgs({"--analytics-endpoint", "none"}).options.analyticsEndpoint, "");
     EXPECT_EQ(ParseArgs({"--analytics-endpoint", "https://api.example.com"}).options.analyticsEndpoint,
               "https://api.example.com");
@@ -119,7 +121,7 @@ TEST(CommandLineTest, HelpListsEveryFlagWithExitCodeZero) {
     EXPECT_EQ(result.exitCode, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--frames", "--seed", "--data-dir", "--fps", "--input", "--screenshot",
-          "--screenshot-every", "--assets", "--analytics-endpoint"}) {
+          "--screenshot-every", "--assets", "--analytics-endpoint", "--gles"}) {
         EXPECT_NE(result.message.find(flag), std::string::npos) << flag << " missing from:\n"
                                                                 << result.message;
     }

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "app/GameDisplay.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Color.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputService.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/MeshRenderer.h"
@@ -76,7 +81,7 @@ protected:
         }
     }
     void OnWorldMade(engine::World& world) override {
-        _display = GameDisplay::Open(world, true, _displayError);
+        _display = GameDisplay::Open(world, true, _profile, _displayError);
         if (_display) {
             _screen = {static_cast<float>(engine::Screen::Width()),
                        static_cast<float>(engine::Screen::Height())};
@@ -128,6 +133,7 @@ protected:
         }
     }
 
+    engine::GlProfile _profile = engine::GlProfile::Desktop;  // of the display of the next world
     std::unique_ptr<GameDisplay> _display;
     std::string _displayError;
 };
@@ -264,6 +270,75 @@ TEST_F(GamePixels, ASinksRingIsFilledClockwiseFromTheTopByItsDeliveredShare) {
     ASSERT_LT(delivered, 6);
 
     ExpectGauge(Frame(), "BloodWell", 360.f * static_cast<float>(delivered) / 6.f);
+}
+
+// Every run on the same seed, so that the two profiles are given the same game to draw.
+class GameOnBothProfiles : public GamePixels {
+protected:
+    void OnWorldMade(engine::World& world) override {
+        engine::Random::Seed(kSeed);
+        GamePixels::OnWorldMade(world);
+    }
+    static constexpr std::uint64_t kSeed = 11;
+};
+
+// How far two pictures of one size are apart: the share of pixels where a channel differs by more
+// than a rounding or a filtering step would make it, and the mean difference over every channel.
+struct Apart {
+    double shareDiffering = 0.0;
+    double meanDifference = 0.0;
+};
+
+Apart Compare(const engine::RgbaImage& a, const engine::RgbaImage& b) {
+    constexpr int kStep = 24;
+    long differing = 0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(a.rgba[i + c] - b.rgba[i + c]);
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        differing += worst > kStep;
+    }
+    const double pixels = static_cast<double>(a.rgba.size() / 4);
+    return {static_cast<double>(differing) / pixels, sum / (pixels * 3.0)};
+}
+
+// How many colours a picture shows: a lit, shaded, fogged scene has hundreds, a bare clear one.
+std::size_t Colours(const engine::RgbaImage& image) {
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        colours.insert(static_cast<std::uint32_t>(image.rgba[i]) << 16 | image.rgba[i + 1] << 8 |
+                       image.rgba[i + 2]);
+    }
+    return colours.size();
+}
+
+// The phone draws through OpenGL ES 3.0 with the same shaders in their ES dialect: the game walked to
+// the same spot looks the same there as on the desktop's GL, to within what two drivers may round
+// differently.
+TEST_F(GameOnBothProfiles, TheGameDrawnThroughOpenGlEsLooksAsOnDesktopGl) {
+    std::map<engine::GlProfile, engine::RgbaImage> seen;
+    for (const engine::GlProfile profile : {engine::GlProfile::Desktop, engine::GlProfile::Gles}) {
+        if (profile != _profile) {
+            _profile = profile;
+            ASSERT_NO_FATAL_FAILURE(StartGame());
+            ASSERT_TRUE(_display) << _displayError;
+        }
+        Walk(100, 100, 0.5);  // the vampire walks, the camera follows: shadows, fog and the UI all move
+        seen[profile] = Frame();
+        EXPECT_GT(Colours(seen[profile]), 200) << "hardly anything drawn, on " << _display->GlVersion();
+    }
+    ASSERT_NE(_display->GlVersion().find("OpenGL ES"), std::string::npos) << _display->GlVersion();
+    const engine::RgbaImage& desktop = seen[engine::GlProfile::Desktop];
+    const engine::RgbaImage& gles = seen[engine::GlProfile::Gles];
+    ASSERT_EQ(desktop.width, gles.width);
+    ASSERT_EQ(desktop.height, gles.height);
+    const Apart apart = Compare(desktop, gles);
+    EXPECT_LT(apart.shareDiffering, 0.005);
+    EXPECT_LT(apart.meanDifference, 1.0);
 }
 
 }  // namespace

@@ -38,10 +38,13 @@ struct Window::Handles {
 
 namespace {
 
-void AskForCoreProfile() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+// Desktop GL 3.3 core, or ES 3.0: the phone's profile, which the offscreen driver gets from Mesa's EGL
+// the same way as the desktop one.
+void AskForProfile(bool gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -50,8 +53,25 @@ void AskForCoreProfile() {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
-std::string SdlError(const char* what) {
-    return std::string(what) + ": " + SDL_GetError();
+std::string SdlError(const std::string& what) {
+    return what + ": " + SDL_GetError();
+}
+
+const char* ProfileName(bool gles) {
+    return gles ? "an OpenGL ES 3.0 context" : "an OpenGL 3.3 core context";
+}
+
+// What is wrong with the context made current, or nothing: it must be of the profile asked for, at
+// least of its version.
+std::string ContextProblem(bool gles) {
+    const bool desktop = epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if (desktop == gles || version < (gles ? 30 : 33)) {
+        return std::string("the GL driver gives ") + (desktop ? "OpenGL " : "OpenGL ES ") +
+               std::to_string(version / 10) + "." + std::to_string(version % 10) + "; the game needs " +
+               (gles ? "OpenGL ES 3.0" : "OpenGL 3.3");
+    }
+    return {};
 }
 
 // SDL unloads the GL driver with the last window. Holding one more reference keeps it loaded until the
@@ -113,7 +133,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         error = "no display: SDL found only its " + driver + " video driver";
         return nullptr;
     }
-    AskForCoreProfile();
+    const bool gles = config.profile == GlProfile::Gles;
+    AskForProfile(gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -126,25 +147,24 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     handles->context = SDL_GL_CreateContext(handles->window);
     if (!handles->context) {
-        error = SdlError("cannot make an OpenGL 3.3 core context");
+        error = SdlError(std::string("cannot make ") + ProfileName(gles));
         return nullptr;
     }
     SDL_GL_MakeCurrent(handles->window, handles->context);
-    if (epoxy_gl_version() < 33) {
-        error = "the OpenGL driver gives version " + std::to_string(epoxy_gl_version()) +
-                " (10 x major + minor); the game needs 3.3";
+    error = ContextProblem(gles);
+    if (!error.empty()) {
         return nullptr;
     }
     if (!config.offscreen) {
         SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
         handles->controllers = StartControllers();
     }
-    std::unique_ptr<Window> window(new Window(std::move(handles), config.offscreen));
+    std::unique_ptr<Window> window(new Window(std::move(handles), config.offscreen, config.profile));
     return window;
 }
 
-Window::Window(std::unique_ptr<Handles> handles, bool offscreen)
-    : _handles(std::move(handles)), _offscreen(offscreen) {
+Window::Window(std::unique_ptr<Handles> handles, bool offscreen, GlProfile profile)
+    : _handles(std::move(handles)), _offscreen(offscreen), _profile(profile) {
     _glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     RefreshSize();
 }

@@ -22,7 +22,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
 
 GLuint Compile(GLenum stage, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {shaders::VersionLine(), source};
+    const char* parts[] = {shaders::Header(!epoxy_is_desktop_gl()), source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

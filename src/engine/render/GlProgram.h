@@ -12,8 +12,8 @@ namespace engine {
 // One linked GL shader program. Needs a current GL context for its whole life.
 class GlProgram {
 public:
-    // Compiles both stages behind this build's version line and links them; on failure the program is
-    // empty and `error` holds the driver's log.
+    // Compiles both stages behind the header of the current context's profile (desktop or ES) and links
+    // them; on failure the program is empty and `error` holds the driver's log.
     GlProgram(std::string_view name, const char* vertex, const char* fragment, std::string& error);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;

@@ -2,18 +2,20 @@
 
 namespace engine::shaders {
 
-const char* VersionLine() {
-#ifdef NIGHTFARM_GLES
-    return "#version 300 es\n";
-#else
-    return "#version 330 core\n";
-#endif
+// ES has no default precision for floats in fragment shaders nor for shadow samplers anywhere; highp
+// everywhere keeps a uniform the two stages share of one precision, as ES requires, and every ES 3.0
+// device has it.
+const char* Header(bool gles) {
+    return gles ? "#version 300 es\n"
+                  "precision highp float;\n"
+                  "precision highp int;\n"
+                  "precision highp sampler2DShadow;\n"
+                : "#version 330 core\n";
 }
 
 // Attributes 0..2 are the mesh, 3..9 one instance: the model matrix in four columns, the main colour,
 // the shaded-side colour and (arc degrees, receives shadows, unused, unused).
 const char* const kSceneVertex = R"(
-precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -58,8 +60,6 @@ void main() {
     "}\n"
 
 #define NIGHTFARM_FRAGMENT_COMMON                                           \
-    "precision highp float;\n"                                              \
-    "precision highp sampler2DShadow;\n"                                    \
     "in vec3 vNormal;\nin vec2 vUv;\nin vec4 vColor;\nin vec4 vColorDim;\n" \
     "in vec4 vParams;\nin vec4 vLightSpace;\nin float vDistance;\n"         \
     "uniform sampler2D uTexture;\n"                                         \
@@ -124,7 +124,6 @@ void main() {
 // the world with its size across in w, and its colour. The quad is spread along the camera's own right
 // and up axes, so every particle faces the camera whatever way it looks.
 const char* const kParticleVertex = R"(
-precision highp float;
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -147,7 +146,6 @@ void main() {
 // Without a texture a particle is a round dot, solid at its heart and fading out over its outer half,
 // so a burst reads as soft sparks rather than as squares.
 const char* const kParticleFragment =
-    "precision highp float;\n"
     "in vec2 vUv;\nin vec4 vColor;\nin float vDistance;\n"
     "uniform sampler2D uTexture;\nuniform float uTextured;\n"
     "out vec4 fragColor;\n" NIGHTFARM_FOG R"(
@@ -166,7 +164,6 @@ void main() {
 #undef NIGHTFARM_FOG
 
 const char* const kDepthVertex = R"(
-precision highp float;
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
@@ -179,14 +176,12 @@ void main() {
 )";
 
 const char* const kDepthFragment = R"(
-precision highp float;
 void main() {}
 )";
 
 // Positions come in as two floats (screen and canvas units) or three; the missing ones read as z = 0,
 // w = 1. Colours are straight, not premultiplied: the blend multiplies by alpha.
 const char* const kOverlayVertex = R"(
-precision highp float;
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -201,7 +196,6 @@ void main() {
 )";
 
 const char* const kOverlayFragment = R"(
-precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

@@ -3,8 +3,8 @@
 namespace engine::shaders {
 
 // Shader bodies written once for both targets: the desktop compiles them as GLSL 3.30 core, the phone
-// as GLSL ES 3.00. So: explicit attribute locations, `in`/`out`, `texture()`, precision qualifiers,
-// no features past ES 3.00.
+// as GLSL ES 3.00, each after its own `Header`. So: explicit attribute locations, `in`/`out`,
+// `texture()`, no features past ES 3.00, and no precision of their own.
 extern const char* const kSceneVertex;    // every mesh, instanced: transform, light space, fog distance
 extern const char* const kLitFragment;    // light, ambient, shadow, fog
 extern const char* const kUnlitFragment;  // colour and texture, fog
@@ -16,6 +16,7 @@ extern const char* const kOverlayFragment;   // texture times vertex colour, str
 extern const char* const kParticleVertex;    // camera-facing quads, one instance per particle
 extern const char* const kParticleFragment;  // a soft round dot or a texture, tinted, fogged
 
-const char* VersionLine();  // the "#version" line of this build's target
+// What comes before every body: the "#version" line of the profile and, for ES, the precisions.
+const char* Header(bool gles);
 
 }  // namespace engine::shaders
