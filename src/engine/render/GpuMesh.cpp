@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr GLsizei kVertexFloats = 8;  // position, normal, uv
+constexpr GLsizei kVertexFloats = 12;  // position, normal, uv, colour with emissive
 
 void InstanceAttribute(GLuint location, std::size_t offset) {
     glEnableVertexAttribArray(location);
@@ -36,6 +36,8 @@ GpuMesh::GpuMesh(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, _instances);
     for (GLuint column = 0; column < 4; ++column) {
         InstanceAttribute(3 + column, offsetof(InstanceData, model) + column * sizeof(glm::vec4));
@@ -68,7 +70,8 @@ void GpuMesh::Upload(const MeshData& mesh) {
         const glm::vec3& p = mesh.positions[v];
         const glm::vec3 n = v < mesh.normals.size() ? mesh.normals[v] : glm::vec3(0.f, 1.f, 0.f);
         const glm::vec2 uv = v < mesh.uvs.size() ? mesh.uvs[v] : glm::vec2(0.f);
-        packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        const glm::vec4 c = v < mesh.colors.size() ? mesh.colors[v] : glm::vec4(1.f, 1.f, 1.f, 0.f);
+        packed.insert(packed.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     glBindBuffer(GL_ARRAY_BUFFER, _vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(float)), packed.data(),

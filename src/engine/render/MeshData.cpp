@@ -16,6 +16,7 @@ void MeshData::Describe(TypeInfo<MeshData>& t) {
     t.Field("positions", &MeshData::positions)
         .Field("normals", &MeshData::normals)
         .Field("uvs", &MeshData::uvs)
+        .Field("colors", &MeshData::colors)
         .Field("indices", &MeshData::indices)
         .Field("blendShapes", &MeshData::blendShapes);
 }
@@ -46,6 +47,9 @@ std::string MeshData::Problem() const {
     std::string problem = CountProblem("normals", normals.size(), vertices);
     if (problem.empty()) {
         problem = CountProblem("uvs", uvs.size(), vertices);
+    }
+    if (problem.empty()) {
+        problem = CountProblem("colors", colors.size(), vertices);
     }
     for (std::size_t s = 0; problem.empty() && s < blendShapes.size(); ++s) {
         const BlendShape& shape = blendShapes[s];

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine {
 
@@ -26,8 +27,11 @@ struct BlendShape {
 // Front faces wind clockwise seen from outside (the normal of a, b, c is (b - a) x (c - a)).
 struct MeshData {
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;      ///< One per vertex, or empty to have them computed.
-    std::vector<glm::vec2> uvs;          ///< One per vertex, or empty for (0, 0) everywhere.
+    std::vector<glm::vec3> normals;  ///< One per vertex, or empty to have them computed.
+    std::vector<glm::vec2> uvs;      ///< One per vertex, or empty for (0, 0) everywhere.
+    // One per vertex, or empty for white: (red, green, blue, emissive 0..1). The material's colours
+    // multiply it; an emissive vertex is drawn at its full colour whatever the light.
+    std::vector<glm::vec4> colors;
     std::vector<std::uint32_t> indices;  ///< Three per triangle.
     std::vector<BlendShape> blendShapes;
 

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// Registers the render types for content: the MeshRenderer, DirectionalLight and RenderEnvironment
-// components and the Material and Mesh data assets.
+// Registers the render types for content: the MeshRenderer, Model, DirectionalLight and
+// RenderEnvironment components and the Material, Mesh, Model and Palette data assets.
 // Safe to call more than once.
 void RegisterRenderTypes();
 

@@ -18,6 +18,7 @@
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelBaker.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Shaders.h"
@@ -136,6 +137,12 @@ const Renderer::LoadedMesh& Renderer::MeshNamed(const std::string& name) {
     LoadedMesh loaded;
     if (const MeshData* builtin = FindBuiltinMesh(name)) {
         loaded.data = std::shared_ptr<const MeshData>(std::shared_ptr<void>(), builtin);
+    } else if (IsModelMeshName(name)) {
+        if (auto baked = BakeModelMesh(name)) {
+            loaded.data = std::make_shared<const MeshData>(std::move(baked.Value()));
+        } else {
+            LogError("mesh \"" + name + "\": " + baked.Error().ToString());
+        }
     } else if (auto asset = LoadAsset<MeshData>(name)) {
         loaded.data = std::move(asset.Value());
     } else {

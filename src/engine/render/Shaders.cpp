@@ -13,8 +13,9 @@ const char* Header(bool gles) {
                 : "#version 330 core\n";
 }
 
-// Attributes 0..2 are the mesh, 3..9 one instance: the model matrix in four columns, the main colour,
-// the shaded-side colour and (arc degrees, receives shadows, unused, unused).
+// Attributes 0..2 and 10 are the mesh (10: the vertex colour with its emissive amount in alpha), 3..9
+// one instance: the model matrix in four columns, the main colour, the shaded-side colour and (arc
+// degrees, receives shadows, unused, unused).
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,6 +27,7 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aColorDim;
 layout(location = 9) in vec4 aParams;
+layout(location = 10) in vec4 aVertexColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uCameraPosition;
@@ -34,6 +36,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vColorDim;
 out vec4 vParams;
+out vec4 vVertexColor;
 out vec4 vLightSpace;
 out float vDistance;
 void main() {
@@ -44,6 +47,7 @@ void main() {
     vColor = aColor;
     vColorDim = aColorDim;
     vParams = aParams;
+    vVertexColor = aVertexColor;
     vLightSpace = uLightViewProjection * world;
     vDistance = distance(world.xyz, uCameraPosition);
     gl_Position = uViewProjection * world;
@@ -61,7 +65,8 @@ void main() {
 
 #define NIGHTFARM_FRAGMENT_COMMON                                           \
     "in vec3 vNormal;\nin vec2 vUv;\nin vec4 vColor;\nin vec4 vColorDim;\n" \
-    "in vec4 vParams;\nin vec4 vLightSpace;\nin float vDistance;\n"         \
+    "in vec4 vParams;\nin vec4 vVertexColor;\nin vec4 vLightSpace;\n"       \
+    "in float vDistance;\n"                                                 \
     "uniform sampler2D uTexture;\n"                                         \
     "out vec4 fragColor;\n" NIGHTFARM_FOG
 
@@ -84,19 +89,23 @@ float Sunlit() {
     lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
     return mix(1.0, lit * 0.25, uShadowStrength);
 }
+// An emissive vertex glows: at least its full colour, lit or not. Fog still covers it.
 void main() {
     vec4 base = texture(uTexture, vUv);
+    vec3 tint = vVertexColor.rgb;
     vec3 n = normalize(vNormal);
     float direct = max(dot(n, -uLightDirection), 0.0) * Sunlit();
     vec3 lit = vColor.rgb * (uAmbient + uLightColor);
-    vec3 rgb = base.rgb * mix(vColorDim.rgb, lit, direct);
+    vec3 rgb = base.rgb * tint * mix(vColorDim.rgb, lit, direct);
+    vec3 glow = max(rgb, base.rgb * tint * vColor.rgb);
+    rgb = mix(rgb, glow, vVertexColor.a);
     fragColor = vec4(ApplyFog(rgb), base.a * vColor.a);
 }
 )";
 
 const char* const kUnlitFragment = NIGHTFARM_FRAGMENT_COMMON R"(
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = texture(uTexture, vUv) * vColor * vec4(vVertexColor.rgb, 1.0);
     fragColor = vec4(ApplyFog(base.rgb), base.a);
 }
 )";
@@ -115,7 +124,7 @@ void main() {
     if (angle > vParams.x) {
         discard;
     }
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = texture(uTexture, vUv) * vColor * vec4(vVertexColor.rgb, 1.0);
     fragColor = vec4(ApplyFog(base.rgb), base.a);
 }
 )";
