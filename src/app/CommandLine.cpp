@@ -117,6 +117,14 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
                    "\"TIME cancel FINGER\" or \"TIME key NAME\" (the README has the whole format)")
         ->type_name("FILE");
     app.add_option(
+           "--record", options.recordFile,
+           "Write the run's touches and key releases to FILE as an input file: --input FILE plays the "
+           "same run again (headless, same --seed and --fps)")
+        ->type_name("FILE");
+    app.add_option("--frame-hashes", options.frameHashesFile,
+                   "Write a digest of the world after every frame to FILE, one line each: \"FRAME HEX\"")
+        ->type_name("FILE");
+    app.add_option(
            "--screenshot", options.screenshot,
            "Write the last frame as a PNG picture to FILE (offscreen with --headless or with no display)")
         ->type_name("FILE");

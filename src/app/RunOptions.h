@@ -14,6 +14,8 @@ struct RunOptions {
     int fps = 60;                       ///< Frames per second the loop aims for. [Limit: 1 .. 1000]
     std::string assetsDir;              ///< Content root; empty: beside the executable, else the sources'.
     std::string inputFile;              ///< Script of timed touches and key releases to play; empty: none.
+    std::string recordFile;             ///< File the run's input is recorded into; empty: none.
+    std::string frameHashesFile;        ///< File of every frame's world digest; empty: none.
     std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
     int screenshotEvery = 0;            ///< Every this many frames a PNG into `screenshotDir`; 0: none.
     std::string screenshotDir;          ///< Folder of the numbered series, created if missing.

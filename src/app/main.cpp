@@ -1,7 +1,9 @@
 // nightfarm: the game. Parses the command line, prepares the data directory and the run's log, then
 // hands the world to a runner. `nightfarm --help` lists the flags.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include "app/AssetRoots.h"
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
+#include "app/FrameHashLog.h"
+#include "app/FrameObservers.h"
 #include "app/GameDisplay.h"
 #include "app/HeadlessRunner.h"
 #include "app/SaveInspector.h"
@@ -24,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Screen.h"
@@ -81,6 +86,50 @@ std::unique_ptr<GameDisplay> OpenDisplay(engine::World& world, RunOptions& optio
     return display;
 }
 
+// The files a run writes as it goes. They are opened before anything runs, so that one that cannot be
+// written stops the run at once and not after an hour of play.
+struct RunOutputs {
+    std::ofstream record;  // --record
+    std::ofstream hashes;  // --frame-hashes
+};
+
+std::string OpenOutput(const char* flag, const std::string& path, std::ofstream& out) {
+    if (path.empty()) {
+        return {};
+    }
+    if (std::error_code error; std::filesystem::is_directory(path, error)) {
+        return std::string(flag) + ": cannot write " + path + ": it is a folder";
+    }
+    out.open(path, std::ios::trunc);
+    return out ? std::string() : std::string(flag) + ": cannot write " + path + ": " + std::strerror(errno);
+}
+
+std::string OpenOutputs(const RunOptions& options, RunOutputs& outputs) {
+    std::string problem = OpenOutput("--record", options.recordFile, outputs.record);
+    if (problem.empty()) {
+        problem = OpenOutput("--frame-hashes", options.frameHashesFile, outputs.hashes);
+    }
+    return problem;
+}
+
+// Whether what the run wrote as it went is all on the disk; each file that is not is an error line.
+bool CloseOutputs(const RunOptions& options, RunOutputs& outputs) {
+    bool written = true;
+    const auto close = [&written](std::ofstream& out, const std::string& path) {
+        if (!out.is_open()) {
+            return;
+        }
+        out.close();
+        if (!out) {
+            engine::LogError("could not write all of " + path);
+            written = false;
+        }
+    };
+    close(outputs.record, options.recordFile);
+    close(outputs.hashes, options.frameHashesFile);
+    return written;
+}
+
 std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* display) {
     if (options.headless) {
         return std::make_unique<HeadlessRunner>(options);
@@ -89,7 +138,7 @@ std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* displ
 }
 
 int RunGame(RunOptions options, const std::filesystem::path& dataDir,
-            const std::optional<engine::InputScript>& input) {
+            const std::optional<engine::InputScript>& input, RunOutputs& outputs) {
     StopSignals signals;
     // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
     std::unique_ptr<GameDisplay> display;
@@ -115,6 +164,12 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     }
     engine::Log("content from " + engine::AssetsRoot().string());
 
+    // Made before the script plays, so that both count time from the same moment.
+    std::optional<engine::InputRecorder> recorder;
+    if (outputs.record.is_open()) {
+        recorder.emplace(world, outputs.record);
+        engine::Log("recording the input into " + options.recordFile);
+    }
     if (input) {
         world.Service<engine::ScriptedInput>().Play(*input);
         engine::Log("playing the input of " + options.inputFile + ": " +
@@ -126,17 +181,26 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
     const std::unique_ptr<Runner> runner = MakeRunner(options, display.get());
+    FrameObservers observers;
     std::optional<FrameCapture> capture;
     if (options.WantsPictures()) {
         capture.emplace(world.Service<engine::Renderer>(), options, !options.headless);
+        observers.Add(*capture);
+    }
+    std::optional<FrameHashLog> hashes;
+    if (outputs.hashes.is_open()) {
+        hashes.emplace(world, outputs.hashes);
+        observers.Add(*hashes);
     }
     runner->Run(
         world, [&] { return signals.Received() || (display && display->CloseRequested()); },
-        capture ? &*capture : nullptr);
+        observers.Empty() ? nullptr : &observers);
     engine::Log("nightfarm stopped after " + std::to_string(runner->FramesRun()) + " frames, " +
                 std::to_string(runner->SecondsRun()) + " s" + (signals.Received() ? " (stop signal)" : ""));
+    recorder.reset();
+    const bool outputsWritten = CloseOutputs(options, outputs);
     engine::CloseLogFile();
-    return capture && capture->Failed() ? 1 : 0;
+    return (capture && capture->Failed()) || !outputsWritten ? 1 : 0;
 }
 
 // The run's input script, read before anything starts so that a bad one stops the run at once.
@@ -164,7 +228,12 @@ int Run(const RunOptions& options) {
         std::cerr << "nightfarm: " << problem << '\n';
         return CommandLine::kUsageError;
     }
-    return RunGame(options, dataDir.path, input);
+    RunOutputs outputs;
+    if (const std::string problem = OpenOutputs(options, outputs); !problem.empty()) {
+        std::cerr << "nightfarm: " << problem << '\n';
+        return CommandLine::kUsageError;
+    }
+    return RunGame(options, dataDir.path, input, outputs);
 }
 
 }  // namespace

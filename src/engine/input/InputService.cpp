@@ -46,14 +46,22 @@ void InputService::FingerCancel(int fingerId) {
 }
 
 void InputService::KeyUp(KeyCode key) {
-    if (IsKey(key)) {
-        _pendingKeysUp.set(static_cast<std::size_t>(key));
+    if (!IsKey(key)) {
+        return;
+    }
+    _pendingKeysUp.set(static_cast<std::size_t>(key));
+    if (_listener) {
+        _listener->InputFed({FedInput::Kind::Key, 0, glm::vec2(0.f), key});
     }
 }
 
 void InputService::Queue(RawKind kind, int fingerId, glm::vec2 position) {
-    if (IsFingerId(fingerId)) {
-        _queue.push_back({kind, fingerId, position});
+    if (!IsFingerId(fingerId)) {
+        return;
+    }
+    _queue.push_back({kind, fingerId, position});
+    if (_listener) {
+        _listener->InputFed({kind, fingerId, position, KeyCode::None});
     }
 }
 
@@ -112,6 +120,9 @@ void InputService::Step(FramePhase phase) {
 }
 
 void InputService::BeginFrame() {
+    if (_listener) {
+        _listener->FrameInputTaken();
+    }
     // Last frame's lifted fingers leave; those still down stand still until an event says otherwise.
     std::erase_if(_touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;

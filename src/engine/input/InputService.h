@@ -13,6 +13,25 @@
 
 namespace engine {
 
+// One finger event or key release as a source fed it, kept by the input service.
+struct FedInput {
+    enum class Kind { Down, Move, Up, Cancel, Key };
+
+    Kind kind = Kind::Down;       ///< What happened.
+    int fingerId = 0;             ///< Finger events: which finger. [Limit: 0 .. kMaxTouches - 1]
+    glm::vec2 position{0.f};      ///< Down, Move, Up: pixels of the `Screen`.
+    KeyCode key = KeyCode::None;  ///< Key: the key released.
+};
+
+// Hears everything fed to an input service and when the fed events become a frame's touches: what a
+// recording of a run needs to play the same frames again.
+class InputFeedListener {
+public:
+    virtual ~InputFeedListener() = default;
+    virtual void InputFed(const FedInput& input) = 0;  // as it is fed, if the service keeps it
+    virtual void FrameInputTaken() = 0;  // everything fed so far is in the frame being built now
+};
+
 // The world's touches and key releases, one consistent picture per frame. Sources (the window's event
 // pump, a scripted input file, a test) feed raw finger and key events at any time; at the start of
 // each frame those events become this frame's touch records, which stay the same until the next frame.
@@ -38,6 +57,7 @@ public:
     void FingerUp(int fingerId, glm::vec2 position);
     void FingerCancel(int fingerId);
     void KeyUp(KeyCode key);
+    void SetFeedListener(InputFeedListener* listener) { _listener = listener; }  // null: none
 
     // A device names its fingers with ids of its own; these hand out the game's finger ids for them,
     // the lowest free one first, as a phone does. -1 when every id is taken or the device finger is unknown.
@@ -55,7 +75,7 @@ public:
     void Step(FramePhase phase) override;
 
 private:
-    enum class RawKind { Down, Move, Up, Cancel };
+    using RawKind = FedInput::Kind;  // never Key: keys are pending bits
     struct RawEvent {
         RawKind kind;
         int fingerId;
@@ -74,6 +94,7 @@ private:
     std::bitset<static_cast<std::size_t>(KeyCode::Count)> _pendingKeysUp;
     std::map<std::int64_t, int> _deviceFingers;
     glm::vec2 _pointer{0.f};
+    InputFeedListener* _listener = nullptr;
 };
 
 }  // namespace engine

@@ -283,6 +283,10 @@ glm::vec2 ScriptedInput::OnScreen(glm::vec2 position) const {
         return position;
     }
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    // On the script's own screen a position is played as written: scaling by 1 can round.
+    if (screen == *_script.screenSize) {
+        return position;
+    }
     return position * screen / *_script.screenSize;
 }
 
