@@ -40,24 +40,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// "#RRGGBB" or "#RRGGBBAA", either case.
-bool ParseHexColor(const std::string& text, Color& out) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
-        return false;
-    }
-    float channels[4] = {1.f, 1.f, 1.f, 1.f};
-    for (std::size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
-        const int high = HexDigit(text[i]);
-        const int low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        channels[channel] = static_cast<float>(high * 16 + low) / 255.f;
-    }
-    out = Color(channels[0], channels[1], channels[2], channels[3]);
-    return true;
-}
-
 bool ReadFloats(const nlohmann::json& array, float* out, ReadContext& context) {
     for (std::size_t i = 0; i < array.size(); ++i) {
         ReadContext::Scope scope(context, i);
@@ -94,6 +76,23 @@ bool ReadQuaternion(const nlohmann::json& value, glm::quat& out, ReadContext& co
 }
 
 }  // namespace
+
+bool ParseHexColor(std::string_view text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+        return false;
+    }
+    float channels[4] = {1.f, 1.f, 1.f, 1.f};
+    for (std::size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        channels[channel] = static_cast<float>(high * 16 + low) / 255.f;
+    }
+    out = Color(channels[0], channels[1], channels[2], channels[3]);
+    return true;
+}
 
 std::string ReadableName(const std::type_info& type) {
     return di::ReadableTypeName(type);

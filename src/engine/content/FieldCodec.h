@@ -87,6 +87,7 @@ bool ReadUnsignedInteger(const nlohmann::json& value, std::uint64_t max, std::ui
 bool ReadNumber(const nlohmann::json& value, double limit, double& out, ReadContext& context);
 nlohmann::json WriteFloat(float value);  // the shortest decimal that reads back as the same float
 bool ReadColor(const nlohmann::json& value, Color& out, ReadContext& context);
+bool ParseHexColor(std::string_view text, Color& out);  // "#RRGGBB" or "#RRGGBBAA", either case
 bool ReadRotation(const nlohmann::json& value, glm::quat& out, ReadContext& context);
 bool ParseIntegerKey(std::string_view key, std::int64_t& out);
 // The node a {"ref": id} names (and the component type it asks for, if any); null after reporting.

@@ -16,7 +16,13 @@ void RenderEnvironment::Describe(TypeInfo<RenderEnvironment>& t) {
         .Field("_fog", &RenderEnvironment::_fog)
         .Field("_fogColor", &RenderEnvironment::_fogColor)
         .Field("_fogStart", &RenderEnvironment::_fogStart)
-        .Field("_fogEnd", &RenderEnvironment::_fogEnd);
+        .Field("_fogEnd", &RenderEnvironment::_fogEnd)
+        .Field("_sky", &RenderEnvironment::_sky)
+        .Field("_skyZenith", &RenderEnvironment::_skyZenith)
+        .Field("_skyHorizon", &RenderEnvironment::_skyHorizon)
+        .Field("_stars", &RenderEnvironment::_stars)
+        .Field("_moonSize", &RenderEnvironment::_moonSize)
+        .Field("_moonColor", &RenderEnvironment::_moonColor);
 }
 
 }  // namespace engine

@@ -31,7 +31,11 @@ private:
     float _shadowStrength = 0.6f;  // [Limit: 0 .. 1]
 };
 
-// The scene's ambient light and fog. The renderer uses the first active one, or these defaults.
+// The scene's ambient light, fog and sky. The renderer uses the first active one, or these defaults.
+// With a sky, the picture behind everything is a gradient from the horizon's colour up to the zenith's,
+// with stars and a moon disc where the first directional light comes from; without one, it is the
+// camera's clear colour. Fog fades things into its own colour, so a fog colour matching the horizon
+// lets the far ground melt into the sky.
 class RenderEnvironment : public LogicComponent {
 public:
     const Color& AmbientColor() const { return _ambientColor; }
@@ -45,6 +49,21 @@ public:
         _fogStart = start;
         _fogEnd = end;
     }
+    bool HasSky() const { return _sky; }
+    void SetSky(bool sky) { _sky = sky; }
+    const Color& SkyZenith() const { return _skyZenith; }
+    const Color& SkyHorizon() const { return _skyHorizon; }
+    void SetSkyColors(const Color& zenith, const Color& horizon) {
+        _skyZenith = zenith;
+        _skyHorizon = horizon;
+    }
+    float Stars() const { return _stars; }
+    float MoonSize() const { return _moonSize; }
+    const Color& MoonColor() const { return _moonColor; }
+    void SetMoon(float degreesAcross, const Color& color) {
+        _moonSize = degreesAcross;
+        _moonColor = color;
+    }
 
 private:
     friend struct ContentAccess;
@@ -55,6 +74,12 @@ private:
     Color _fogColor{0.08f, 0.09f, 0.16f, 1.f};
     float _fogStart = 30.f;  // m from the camera where fog begins
     float _fogEnd = 80.f;    // m where it hides everything [Limit: > _fogStart]
+    bool _sky = false;
+    Color _skyZenith{0.04f, 0.05f, 0.12f, 1.f};   // straight up
+    Color _skyHorizon{0.08f, 0.09f, 0.16f, 1.f};  // at the horizon and below it
+    float _stars = 0.f;     // share of the sky's little cells holding a star [Limit: 0 .. 1]
+    float _moonSize = 0.f;  // degrees across the moon's disc; 0 for none [Limit: 0 .. 90]
+    Color _moonColor{0.9f, 0.92f, 1.f, 1.f};
 };
 
 }  // namespace engine

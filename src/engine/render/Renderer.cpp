@@ -23,6 +23,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SkyPass.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/SpriteRenderer.h"
 
@@ -106,6 +107,11 @@ void Renderer::BuildPrograms() {
     _depth = build("Depth", shaders::kDepthVertex, shaders::kDepthFragment);
     std::string error;
     _particles = std::make_unique<ParticlePass>(error);
+    if (!error.empty() && _error.empty()) {
+        _error = error;
+        LogError(error);
+    }
+    _sky = std::make_unique<SkyPass>(error);
     if (!error.empty() && _error.empty()) {
         _error = error;
         LogError(error);
@@ -291,6 +297,10 @@ void Renderer::RenderFrame() {
             glViewport(0, 0, view.width, view.height);
         }
         SetFrameUniforms(*camera, sun, lightViewProjection);
+        if (environment && environment->HasSky()) {
+            // The moon hangs where the light comes from.
+            _sky->Draw(camera->ViewProjection(Screen::Aspect()), *environment, -sun.direction, _stats);
+        }
         DrawScene();
         DrawParticles(*camera);
         view.viewProjection = camera->ViewProjection(Screen::Aspect());

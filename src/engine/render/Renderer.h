@@ -20,6 +20,7 @@ class GlProgram;
 class MeshRenderer;
 class ParticlePass;
 class ShadowMap;
+class SkyPass;
 class SpriteRenderer;
 class TextureCache;
 struct MeshData;
@@ -56,10 +57,11 @@ public:
 };
 
 // Draws the world's scene with its first active camera, in the render phase of every frame: a shadow
-// map from the first directional light, then every active MeshRenderer and SpriteRenderer grouped into
-// instanced draws by mesh and material kind (texture, shader, see-through), lit, shadowed and fogged,
-// then the live particles as camera-facing billboards, then the overlay passes. One per world, made as a
-// world service while a GL context is current; the context must outlive it.
+// map from the first directional light, the sky when the environment asks for one, then every active
+// MeshRenderer and SpriteRenderer grouped into instanced draws by mesh and material kind (texture, shader,
+// see-through), lit, shadowed and fogged, then the live particles as camera-facing billboards, then the
+// overlay passes. One per world, made as a world service while a GL context is current; the context must
+// outlive it.
 class Renderer : public FrameSystem {
 public:
     explicit Renderer(World& world);
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<TextureCache> _textures;
     std::unique_ptr<ParticlePass> _particles;
+    std::unique_ptr<SkyPass> _sky;
     std::map<std::string, LoadedMesh, std::less<>> _meshes;
     std::map<const Object*, BlendedMesh> _blended;
     std::vector<Overlay> _overlays;

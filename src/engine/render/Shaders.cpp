@@ -169,6 +169,56 @@ void main() {
 }
 )";
 
+// The three corners (-1, -1), (3, -1), (-1, 3) cover the target with one triangle. The ray through a
+// corner runs from its point on the near plane to its point on the far one; rays between corners are
+// interpolated, and normalised per pixel.
+const char* const kSkyVertex = R"(
+precision highp float;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vec4 near = uInverseViewProjection * vec4(corner, -1.0, 1.0);
+    vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+// Stars sit in a grid of little cells of direction; a cell holds one when its hash clears the share
+// asked for, small enough never to reach past its cell, and they thin out towards the horizon.
+const char* const kSkyFragment = R"(
+precision highp float;
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform float uStars;
+uniform vec3 uMoonDirection;
+uniform vec3 uMoonColor;
+uniform float uMoonEdge;
+out vec4 fragColor;
+const float kStarCells = 70.0;
+float CellHash(vec3 cell) {
+    return fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+}
+void main() {
+    vec3 ray = normalize(vRay);
+    float up = clamp(ray.y, 0.0, 1.0);
+    vec3 rgb = mix(uHorizon, uZenith, sqrt(up));
+    vec3 cell = floor(ray * kStarCells);
+    if (CellHash(cell) > 1.0 - uStars) {
+        vec3 star = normalize(cell + 0.3 + 0.4 * vec3(CellHash(cell + 1.0), CellHash(cell + 2.0), CellHash(cell + 3.0)));
+        float glint = 1.0 - smoothstep(0.0, 0.2 / kStarCells, length(ray - star));
+        rgb += vec3(glint * smoothstep(0.0, 0.3, up) * (0.5 + 0.5 * CellHash(cell + 4.0)));
+    }
+    float towardsMoon = dot(ray, uMoonDirection);
+    float disc = smoothstep(uMoonEdge - 0.00015, uMoonEdge + 0.00015, towardsMoon);
+    float halo = step(uMoonEdge, 1.0) * pow(max(towardsMoon, 0.0), 64.0) * 0.25;
+    rgb = mix(rgb + uMoonColor * halo, uMoonColor, disc);
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
 #undef NIGHTFARM_FRAGMENT_COMMON
 #undef NIGHTFARM_FOG
 

@@ -15,6 +15,8 @@ extern const char* const kOverlayVertex;     // 2-D or 3-D triangles through one
 extern const char* const kOverlayFragment;   // texture times vertex colour, straight alpha
 extern const char* const kParticleVertex;    // camera-facing quads, one instance per particle
 extern const char* const kParticleFragment;  // a soft round dot or a texture, tinted, fogged
+extern const char* const kSkyVertex;         // one triangle over the target, each corner's view ray
+extern const char* const kSkyFragment;       // horizon-to-zenith gradient, stars, moon disc
 
 // What comes before every body: the "#version" line of the profile and, for ES, the precisions.
 const char* Header(bool gles);

@@ -3,10 +3,12 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Log.h"
+#include "engine/render/ProceduralTexture.h"
 
 namespace engine {
 
@@ -84,6 +86,9 @@ unsigned TextureCache::AddCoverage(const std::string& name, int width, int heigh
 }
 
 unsigned TextureCache::Load(std::string_view resourcePath) {
+    if (ProceduralTexture::IsProcedural(resourcePath)) {
+        return Paint(resourcePath);
+    }
     auto file = ResourceFile(resourcePath);
     if (!file) {
         LogError("texture \"" + std::string(resourcePath) + "\": " + file.Error().ToString());
@@ -105,6 +110,25 @@ unsigned TextureCache::Load(std::string_view resourcePath) {
     const unsigned texture = MakeTexture(width, height, pixels);
     stbi_image_free(pixels);
     return texture;
+}
+
+unsigned TextureCache::Paint(std::string_view proceduralPath) {
+    std::vector<std::string> problems;
+    const RgbaImage image = ProceduralTexture::Paint(proceduralPath, problems);
+    for (const std::string& problem : problems) {
+        LogError("texture \"" + std::string(proceduralPath) + "\": " + problem);
+    }
+    if (image.rgba.empty()) {
+        return _white;
+    }
+    // GL's first row is the bottom one; the image's is the top one.
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    std::vector<unsigned char> bottomUp(image.rgba.size());
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+                    bottomUp.begin() + static_cast<std::ptrdiff_t>((image.height - 1 - y) * row));
+    }
+    return MakeTexture(image.width, image.height, bottomUp.data());
 }
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 
 namespace engine {
 
-// GL textures by image resource path ("Textures/Hide" is <assets>/Textures/Hide.png), each read once.
-// A missing or broken image is logged once with its path and drawn plain white. Needs a current GL
-// context for its whole life.
+// GL textures by image resource path ("Textures/Hide" is <assets>/Textures/Hide.png), each read once,
+// or by a procedural path ("procedural:grass?...", see ProceduralTexture), each painted once.
+// A missing or broken image is logged once with its path and drawn plain white; each problem with a
+// procedural path is logged once and the image painted without it. Needs a current GL context for
+// its whole life.
 class TextureCache {
 public:
     TextureCache();
@@ -25,6 +27,7 @@ public:
 
 private:
     unsigned Load(std::string_view resourcePath);
+    unsigned Paint(std::string_view proceduralPath);
 
     unsigned _white = 0;
     std::map<std::string, unsigned, std::less<>> _textures;

@@ -248,5 +248,43 @@ TEST_F(SceneEffects, ParticlesShareOneDrawPerTexture) {
     EXPECT_TRUE(Near(PixelOf(image, {0.f, 0.5f, 0.f}), {255, 255, 255})) << "the dots in their colour";
 }
 
+// ---- Sky --------------------------------------------------------------------------------------
+
+// Looking level along +z with a vertical view of 60 degrees: the middle row sees the horizon, the top
+// row rays 30 degrees up, the bottom row the ground's side. The light shines back along -z, so the
+// moon hangs straight ahead.
+TEST_F(SceneEffects, TheSkyRisesFromItsHorizonToItsZenithBehindTheSceneWithTheMoonWhereTheLightIs) {
+    engine::Node& eye = test.CreateNode("Camera");
+    eye.LookAt({0.f, 0.f, 1.f});
+    engine::Camera& camera = eye.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(60.f);
+    camera.SetClearColor({0.f, 0.f, 0.f, 1.f});
+    engine::Node& moon = test.CreateNode("Moon");
+    moon.SetRotation(glm::angleAxis(glm::radians(180.f), glm::vec3(0.f, 1.f, 0.f)));
+    moon.AddComponent<engine::DirectionalLight>().SetCastShadows(false);
+    auto& environment = test.CreateNode("Night").AddComponent<engine::RenderEnvironment>();
+    const int top = kHeight - 1;
+
+    EXPECT_TRUE(Near(PixelAt(Frame(), kWidth / 2, top), {0, 0, 0}, 0)) << "no sky: the clear colour";
+
+    environment.SetSky(true);
+    environment.SetSkyColors({0.f, 0.f, 1.f, 1.f}, {1.f, 0.f, 0.f, 1.f});
+    engine::RgbaImage image = Frame();
+    const Rgb high = PixelAt(image, kWidth / 2, top);
+    EXPECT_TRUE(high.b > 150 && high.r < 110) << "30 degrees up: mostly zenith " << high.r << " " << high.b;
+    EXPECT_TRUE(Near(PixelAt(image, kWidth / 2, kHeight / 2 + 2), {255, 0, 0}, 40)) << "the horizon";
+    EXPECT_TRUE(Near(PixelAt(image, kWidth / 2, 0), {255, 0, 0}, 0)) << "below it";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1);
+
+    environment.SetMoon(12.f, {1.f, 1.f, 1.f, 1.f});
+    AddSprite({0.f, -1.f, 4.f}, {0.f, 1.f, 0.f, 1.f});
+    image = Frame();
+    EXPECT_TRUE(Near(Centre(image), {255, 255, 255}, 3)) << "the moon straight ahead";
+    EXPECT_TRUE(Near(PixelAt(image, kWidth / 2 + 30, kHeight / 2), {255, 0, 0}, 60)) << "beside it the sky";
+    const glm::vec3 sprite = camera.WorldToScreenPoint({0.f, -1.f, 4.f});
+    EXPECT_TRUE(Near(PixelAt(image, static_cast<int>(sprite.x), static_cast<int>(sprite.y)), {0, 255, 0}))
+        << "the scene in front of the sky";
+}
+
 }  // namespace
 }  // namespace render_test
