@@ -173,7 +173,6 @@ void main() {
 // corner runs from its point on the near plane to its point on the far one; rays between corners are
 // interpolated, and normalised per pixel.
 const char* const kSkyVertex = R"(
-precision highp float;
 uniform mat4 uInverseViewProjection;
 out vec3 vRay;
 void main() {
@@ -188,7 +187,6 @@ void main() {
 // Stars sit in a grid of little cells of direction; a cell holds one when its hash clears the share
 // asked for, small enough never to reach past its cell, and they thin out towards the horizon.
 const char* const kSkyFragment = R"(
-precision highp float;
 in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
