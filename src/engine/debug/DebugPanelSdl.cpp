@@ -13,7 +13,7 @@ namespace engine {
 
 namespace {
 
-PanelKey KeyOf(SDL_Keycode sym) {
+PanelKey PanelKeyOf(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_TAB:
             return PanelKey::Tab;
@@ -71,7 +71,7 @@ bool FeedSdlPanelEvent(const SDL_Event& event, const SdlScreen& screen, DebugPan
             return view.WantsKeyboard();
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            view.SetKey(KeyOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            view.SetKey(PanelKeyOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
             return view.WantsKeyboard();
         default:
             return false;

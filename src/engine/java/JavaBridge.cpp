@@ -16,7 +16,7 @@ struct Handed {
     unsigned generation = 0;
 };
 
-Handed& Current() {
+Handed& HandedVm() {
     static Handed handed;
     return handed;
 }
@@ -24,16 +24,16 @@ Handed& Current() {
 }  // namespace
 
 void JavaBridge::SetVm(JavaVM* vm) {
-    Current().vm = vm;
-    ++Current().generation;
+    HandedVm().vm = vm;
+    ++HandedVm().generation;
 }
 
 JavaVM* JavaBridge::Vm() {
-    return Current().vm;
+    return HandedVm().vm;
 }
 
 unsigned JavaBridge::Generation() {
-    return Current().generation;
+    return HandedVm().generation;
 }
 
 JNIEnv* JavaBridge::TryEnv() noexcept {

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr float kMinExtent = 1e-3f;
+constexpr float kMinBoxSide = 1e-3f;
 }
 
 void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
@@ -18,12 +18,12 @@ void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
 }
 
 void BoxCollider::SetSize(const glm::vec3& size) {
-    _size = glm::max(size, glm::vec3(kMinExtent));
+    _size = glm::max(size, glm::vec3(kMinBoxSide));
     RebuildShape();
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale) const {
-    const glm::vec3 half = glm::max(_size * scale, glm::vec3(kMinExtent)) * 0.5f;
+    const glm::vec3 half = glm::max(_size * scale, glm::vec3(kMinBoxSide)) * 0.5f;
     auto box = std::make_unique<btBoxShape>(ToBullet(half));
     // The margin lies inside a box's extents; a thin box needs a thinner one.
     box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));

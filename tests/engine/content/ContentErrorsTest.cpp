@@ -24,15 +24,15 @@ struct BadFile {
 };
 
 // One scene holding `nodes`, which are JSON text.
-std::string Scene(const std::string& nodes) {
+std::string SceneText(const std::string& nodes) {
     return R"({"kind": "scene", "nodes": [)" + nodes + "]}";
 }
 
 // A scene of a valid first node and a second node with one component holding `fields`.
 std::string SecondNodeComponent(const std::string& type, const std::string& fields) {
-    return Scene(R"({"id": "a", "name": "A", "components": [{"type": "Doubler"}]},
+    return SceneText(R"({"id": "a", "name": "A", "components": [{"type": "Doubler"}]},
                     {"name": "B", "components": [{"type": ")" +
-                 type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}");
+                     type + "\"" + (fields.empty() ? "" : ", " + fields) + "}]}");
 }
 
 // A chain of `levels` nodes, each the only child of the one before, and the pointer of the one at `at`.
@@ -41,7 +41,7 @@ std::string Chain(int levels) {
     for (int i = 1; i < levels; ++i) {
         text = R"({"children": [)" + text + "]}";
     }
-    return Scene(text);
+    return SceneText(text);
 }
 std::string ChainPointer(int at) {
     std::string pointer = "/nodes/0";
@@ -61,10 +61,11 @@ const std::vector<BadFile>& BadFiles() {
          R"(expected "scene", got "template")"},
         {"NoNodes", Loader::Scene, R"({"kind": "scene"})", "/nodes",
          "expected an array of root nodes, got nothing"},
-        {"NodeNotObject", Loader::Scene, Scene("3"), "/nodes/0", "expected a node object, got an integer"},
+        {"NodeNotObject", Loader::Scene, SceneText("3"), "/nodes/0",
+         "expected a node object, got an integer"},
         {"UnknownComponent", Loader::Scene, SecondNodeComponent("Nope", ""), "/nodes/1/components/0/type",
          R"(expected a registered component type, got "Nope")"},
-        {"ComponentWithoutType", Loader::Scene, Scene(R"({"components": [{"count": 1}]})"),
+        {"ComponentWithoutType", Loader::Scene, SceneText(R"({"components": [{"count": 1}]})"),
          "/nodes/0/components/0", R"(expected a component object with its "type", got an object)"},
         {"FieldOfWrongType", Loader::Scene, SecondNodeComponent("Counter", R"("count": "x")"),
          "/nodes/1/components/0/count", "expected an integer, got a string"},
@@ -76,17 +77,18 @@ const std::vector<BadFile>& BadFiles() {
          "/nodes/1/components/0/flavour",
          R"(expected one of content_test::Flavour (Sweet, Sour, Bitter) or its value, got a boolean)"},
         {"ErrorInAChild", Loader::Scene,
-         Scene(R"({"children": [{"name": "ok"}, {"components": [{"type": "Counter", "count": false}]}]})"),
+         SceneText(
+             R"({"children": [{"name": "ok"}, {"components": [{"type": "Counter", "count": false}]}]})"),
          "/nodes/0/children/1/components/0/count", "expected an integer, got a boolean"},
         {"ReferenceNotAnObject", Loader::Scene, SecondNodeComponent("Holder", R"("_target": "a")"),
          "/nodes/1/components/0/_target", R"(expected a reference {"ref": "<node id>"}, got a string)"},
-        {"DuplicateId", Loader::Scene, Scene(R"({"id": "a"}, {"id": "a"})"), "/nodes/1/id",
+        {"DuplicateId", Loader::Scene, SceneText(R"({"id": "a"}, {"id": "a"})"), "/nodes/1/id",
          R"(expected an id used by no other node of this file, got "a" again)"},
-        {"LayerOutOfRange", Loader::Scene, Scene(R"({"layer": 32})"), "/nodes/0/layer",
+        {"LayerOutOfRange", Loader::Scene, SceneText(R"({"layer": 32})"), "/nodes/0/layer",
          "expected a layer in [0, 31], got 32"},
-        {"BadRotation", Loader::Scene, Scene(R"({"rotation": [1, 2]})"), "/nodes/0/rotation",
+        {"BadRotation", Loader::Scene, SceneText(R"({"rotation": [1, 2]})"), "/nodes/0/rotation",
          R"(expected a rotation as [x, y, z, w] or {"euler": [x, y, z]} in degrees, got an array)"},
-        {"BadVectorElement", Loader::Scene, Scene(R"({"position": [0, "up", 0]})"), "/nodes/0/position/1",
+        {"BadVectorElement", Loader::Scene, SceneText(R"({"position": [0, "up", 0]})"), "/nodes/0/position/1",
          "expected a number, got a string"},
         {"ReferenceIdNotAString", Loader::Scene, SecondNodeComponent("Holder", R"("_target": {"ref": 3})"),
          "/nodes/1/components/0/_target", R"(expected a reference {"ref": "<node id>"}, got an object)"},
@@ -195,8 +197,8 @@ TEST(ContentErrors, AFieldNamingNothingUsableIsAnErrorAndTheRestLoads) {
         const std::string node = R"({"id": "b", "name": "B", "components": [{"type": ")" + c.type +
                                  R"(", ")" + c.field + R"(": )" + c.value + ", " + after +
                                  R"(}, {"type": "Doubler", "base": 4}]})";
-        const std::string scene =
-            assets.Write("Level", Scene(R"({"name": "Root", "children": [)" + node + R"(]}, {"name": "C"})"));
+        const std::string scene = assets.Write(
+            "Level", SceneText(R"({"name": "Root", "children": [)" + node + R"(]}, {"name": "C"})"));
         const std::string prefab = assets.Write("Prefab", R"({"kind": "template", "root": )" + node + "}");
         engine::testing::TestWorld world;
         QuietLog log;

@@ -21,16 +21,16 @@ struct FileSaveStore : ISaveStore {
     int Version() const override { return 7; }
 };
 
-struct Counter {
-    explicit Counter(std::vector<std::string>& journal, std::string id)
+struct CountingService {
+    explicit CountingService(std::vector<std::string>& journal, std::string id)
         : journal(&journal), id(std::move(id)) {}
-    ~Counter() { journal->push_back("free " + id); }
+    ~CountingService() { journal->push_back("free " + id); }
     std::vector<std::string>* journal;
     std::string id;
 };
 
-struct LaterCounter : Counter {
-    using Counter::Counter;
+struct LaterCounter : CountingService {
+    using CountingService::CountingService;
 };
 
 struct Manager : engine::Component {};
@@ -96,12 +96,12 @@ TEST(Container, EmplacedInstancesAreOwnedAndFreedLastFirst) {
     std::vector<std::string> journal;
     {
         Container container;
-        Counter& made = container.Emplace<Counter>(journal, "a");
-        EXPECT_EQ(container.TryResolve<Counter>(), &made);
+        CountingService& made = container.Emplace<CountingService>(journal, "a");
+        EXPECT_EQ(container.TryResolve<CountingService>(), &made);
         container.Emplace<LaterCounter>(journal, "b");
-        EXPECT_THROW(container.Emplace<Counter>(journal, "duplicate"), DuplicateBinding);
+        EXPECT_THROW(container.Emplace<CountingService>(journal, "duplicate"), DuplicateBinding);
         EXPECT_EQ(journal, std::vector<std::string>{"free duplicate"});  // the refused one is not leaked
-        EXPECT_EQ(container.Resolve<Counter>("test").id, "a");
+        EXPECT_EQ(container.Resolve<CountingService>("test").id, "a");
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"free duplicate", "free b", "free a"}));
 }

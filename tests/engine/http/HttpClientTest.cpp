@@ -11,7 +11,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
 // A server on an ephemeral loopback port, answering on its own thread while the test polls.
 class LoopbackServer {
@@ -45,8 +45,8 @@ engine::HttpResponse PostAndWait(engine::HttpClient& client, engine::HttpPost po
                                  std::chrono::seconds deadline = std::chrono::seconds(20)) {
     std::optional<engine::HttpResponse> response;
     client.Post(std::move(post), [&](const engine::HttpResponse& done) { response = done; });
-    const auto end = Clock::now() + deadline;
-    while (!response && Clock::now() < end) {
+    const auto end = WallClock::now() + deadline;
+    while (!response && WallClock::now() < end) {
         client.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -93,12 +93,12 @@ TEST(HttpClientTest, PollNeverWaitsForASlowServerAndTheTimeoutEndsTheRequest) {
     engine::HttpPost post{"http://127.0.0.1:" + std::to_string(port) + "/slow", {}, "{}"};
     post.timeoutSeconds = 0.3f;
     client.Post(post, [&](const engine::HttpResponse& done) { response = done; });
-    auto longestPoll = Clock::duration::zero();
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (!response && Clock::now() < end) {
-        const auto before = Clock::now();
+    auto longestPoll = WallClock::duration::zero();
+    const auto end = WallClock::now() + std::chrono::seconds(10);
+    while (!response && WallClock::now() < end) {
+        const auto before = WallClock::now();
         client.Poll();
-        longestPoll = std::max(longestPoll, Clock::now() - before);
+        longestPoll = std::max(longestPoll, WallClock::now() - before);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(response.has_value());
