@@ -54,7 +54,8 @@ void Model::Build() {
             renderer = &target.AddComponent<MeshRenderer>();
         }
         const std::string_view name =
-            node == ModelData::kRoot ? "" : model.Nodes()[static_cast<std::size_t>(node)].name;
+            node == ModelData::kRoot ? std::string_view{}
+                                     : std::string_view{model.Nodes()[static_cast<std::size_t>(node)].name};
         renderer->SetMesh(ModelMeshName(_model, name, _recolor));
     }
 }
