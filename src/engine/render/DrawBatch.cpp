@@ -9,6 +9,7 @@ void RenderQueue::Clear() {
         batch.instances.clear();
         batch.farthest = 0.f;
     }
+    _added = 0;
 }
 
 void RenderQueue::Add(const BatchKey& key, const InstanceData& instance, float distance) {
@@ -16,21 +17,27 @@ void RenderQueue::Add(const BatchKey& key, const InstanceData& instance, float d
     auto batch = std::find_if(_batches.begin(), _batches.end(),
                               [&key](const DrawBatch& each) { return each.key == key; });
     if (batch == _batches.end()) {
-        batch = _batches.insert(_batches.end(), DrawBatch{key, {}, 0.f});
+        batch = _batches.insert(_batches.end(), DrawBatch{key, {}, 0.f, 0});
     }
+    if (batch->instances.empty()) {
+        batch->firstAdded = _added;
+    }
+    ++_added;
     batch->instances.push_back(instance);
     batch->farthest = std::max(batch->farthest, distance);
 }
 
 void RenderQueue::Sort() {
     std::erase_if(_batches, [](const DrawBatch& batch) { return batch.instances.empty(); });
-    // In place: a stable sort would take a buffer from the heap every frame. The order of opaque
-    // batches among themselves does not change the picture.
+    // In place: a stable sort would take a buffer from the heap every frame.
     std::sort(_batches.begin(), _batches.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.key.transparent != b.key.transparent) {
             return !a.key.transparent;
         }
-        return a.key.transparent && a.farthest > b.farthest;
+        if (a.key.transparent && a.farthest != b.farthest) {
+            return a.farthest > b.farthest;
+        }
+        return a.firstAdded < b.firstAdded;
     });
 }
 

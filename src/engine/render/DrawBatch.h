@@ -38,11 +38,14 @@ struct DrawBatch {
     BatchKey key;
     std::vector<InstanceData> instances;
     float farthest = 0.f;  ///< m from the camera to the farthest copy, for drawing see-through ones last
+    std::size_t firstAdded = 0;  ///< the place of its first copy among the frame's, for a steady order
 };
 
-// The frame's draws grouped by batch key: opaque batches first, then see-through ones far to near.
-// Batches outlive the frame, so a scene that keeps its look from frame to frame fills the same
-// instance lists again and costs no heap allocation.
+// The frame's draws grouped by batch key: opaque batches first, then see-through ones far to near,
+// each group otherwise in the order its first copy was added. Where two surfaces lie at one depth the
+// later batch wins, so the order must come from the frame itself: a frame looks the same whatever
+// frames were drawn before it. Batches outlive the frame, so a scene that keeps its look from frame to
+// frame fills the same instance lists again and costs no heap allocation.
 class RenderQueue {
 public:
     void Clear();  // empties every batch, keeping its storage
@@ -53,6 +56,7 @@ public:
 
 private:
     std::vector<DrawBatch> _batches;
+    std::size_t _added = 0;  // copies added this frame
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "GlFixture.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/core/MathUtils.h"
+#include "engine/render/DrawBatch.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/SpriteRenderer.h"
 
@@ -11,6 +12,38 @@ namespace render_test {
 namespace {
 
 using engine::Material;
+
+// The textures name the batches. Two queues get the same frame, one after a frame that met the
+// batches the other way round: surfaces at one depth are settled by the order of batches, so both must
+// draw alike. See-through batches go last, far to near.
+TEST(RenderQueueOrder, AFramesBatchesComeInTheOrderOfTheirFirstCopiesWhateverCameBefore) {
+    auto key = [](const char* name, bool transparent = false) {
+        engine::BatchKey k;
+        k.texture = name;
+        k.transparent = transparent;
+        return k;
+    };
+    auto frame = [&key](engine::RenderQueue& queue, std::initializer_list<const char*> names) {
+        queue.Clear();
+        float distance = 1.f;
+        for (const char* name : names) {
+            queue.Add(key(name, name[0] == 'g'), {}, distance++);
+        }
+        queue.Sort();
+        std::vector<std::string> order;
+        for (const engine::DrawBatch& batch : queue.Batches()) {
+            order.push_back(batch.key.texture);
+        }
+        return order;
+    };
+    engine::RenderQueue seasoned;
+    frame(seasoned, {"wall", "floor", "glassNear", "roof", "glassFar"});
+    engine::RenderQueue fresh;
+
+    const std::vector<std::string> expected{"roof", "wall", "floor", "glassFar", "glassNear"};
+    EXPECT_EQ(frame(seasoned, {"glassNear", "roof", "wall", "roof", "floor", "glassFar"}), expected);
+    EXPECT_EQ(frame(fresh, {"glassNear", "roof", "wall", "roof", "floor", "glassFar"}), expected);
+}
 
 TEST_F(GlTest, ALitBoxShowsItsFrontFaceInItsColourOverTheClearColour) {
     AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
