@@ -184,8 +184,9 @@ void main() {
 }
 )";
 
-// Stars sit in a grid of little cells of direction; a cell holds one when its hash clears the share
-// asked for, small enough never to reach past its cell, and they thin out towards the horizon.
+// Stars sit in grids of little cells on the six faces of a cube around the viewer, each ray on the face
+// it points at most directly; a cell holds a star when its hash clears the share asked for, small
+// enough never to reach past its cell, and stars thin out towards the horizon.
 const char* const kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uZenith;
@@ -195,19 +196,33 @@ uniform vec3 uMoonDirection;
 uniform vec3 uMoonColor;
 uniform float uMoonEdge;
 out vec4 fragColor;
-const float kStarCells = 70.0;
+const float kStarCells = 45.0;
 float CellHash(vec3 cell) {
     return fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+}
+vec3 FaceCell(vec3 ray, out vec2 grid) {
+    vec3 a = abs(ray);
+    if (a.x >= a.y && a.x >= a.z) {
+        grid = ray.yz / a.x * kStarCells;
+        return vec3(floor(grid), sign(ray.x) * 100.0);
+    }
+    if (a.y >= a.z) {
+        grid = ray.xz / a.y * kStarCells;
+        return vec3(floor(grid), sign(ray.y) * 200.0);
+    }
+    grid = ray.xy / a.z * kStarCells;
+    return vec3(floor(grid), sign(ray.z) * 300.0);
 }
 void main() {
     vec3 ray = normalize(vRay);
     float up = clamp(ray.y, 0.0, 1.0);
     vec3 rgb = mix(uHorizon, uZenith, sqrt(up));
-    vec3 cell = floor(ray * kStarCells);
+    vec2 grid;
+    vec3 cell = FaceCell(ray, grid);
     if (CellHash(cell) > 1.0 - uStars) {
-        vec3 star = normalize(cell + 0.3 + 0.4 * vec3(CellHash(cell + 1.0), CellHash(cell + 2.0), CellHash(cell + 3.0)));
-        float glint = 1.0 - smoothstep(0.0, 0.2 / kStarCells, length(ray - star));
-        rgb += vec3(glint * smoothstep(0.0, 0.3, up) * (0.5 + 0.5 * CellHash(cell + 4.0)));
+        vec2 star = cell.xy + 0.3 + 0.4 * vec2(CellHash(cell + 1.0), CellHash(cell + 2.0));
+        float glint = 1.0 - smoothstep(0.0, 0.16, length(grid - star));
+        rgb += vec3(glint * smoothstep(0.0, 0.3, up) * (0.5 + 0.5 * CellHash(cell + 3.0)));
     }
     float towardsMoon = dot(ray, uMoonDirection);
     float disc = smoothstep(uMoonEdge - 0.00015, uMoonEdge + 0.00015, towardsMoon);
