@@ -27,7 +27,8 @@ constexpr Color Hex(std::uint32_t rgb) {
 // How a grass ground is painted. Lengths are metres of the ground the image is stretched over.
 struct GrassSettings {
     int size = 512;                  ///< Pixels along each side. [Limit: 16..2048]
-    float extent = 40.f;             ///< Metres the image spans along each side. [Limit: > 0]
+    float extent = 40.f;             ///< Metres the image spans west to east. [Limit: > 0]
+    float extentZ = 0.f;             ///< Metres south to north; 0 (not given) for `extent`. [Limit: > 0]
     std::uint32_t seed = 1;          ///< Picks the pattern: one seed, one image.
     Color grass = Hex(0x2E4A2A);     ///< The grass's middle tone.
     Color light = Hex(0x4A7A3A);     ///< Lit patches and blade tips.
@@ -111,6 +112,8 @@ std::string ReadGrassParameter(std::string_view key, std::string_view value, Gra
                        : "an integer in [16, 2048]";
     } else if (key == "extent") {
         expected = positive(settings.extent);
+    } else if (key == "extentZ") {
+        expected = positive(settings.extentZ);
     } else if (key == "seed") {
         expected =
             ReadInteger<std::uint32_t>(value, 0, UINT32_MAX, settings.seed) ? "" : "an unsigned integer";
@@ -271,16 +274,19 @@ RgbaImage PaintGrass(const GrassSettings& settings) {
     RgbaImage image;
     image.width = image.height = settings.size;
     image.rgba.resize(static_cast<std::size_t>(settings.size) * static_cast<std::size_t>(settings.size) * 4);
-    const float pixel = settings.extent / static_cast<float>(settings.size);
+    const float size = static_cast<float>(settings.size);
+    const glm::vec2 span{settings.extent, settings.extentZ > 0.f ? settings.extentZ : settings.extent};
+    const glm::vec2 pixel = span / size;
+    const float blend = std::max(pixel.x, pixel.y);
     std::uint8_t* out = image.rgba.data();
     for (int row = 0; row < settings.size; ++row) {
-        const float z = settings.extent * 0.5f - (static_cast<float>(row) + 0.5f) * pixel;
+        const float z = span.y * 0.5f - (static_cast<float>(row) + 0.5f) * pixel.y;
         for (int column = 0; column < settings.size; ++column) {
-            const glm::vec2 p{(static_cast<float>(column) + 0.5f) * pixel - settings.extent * 0.5f, z};
+            const glm::vec2 p{(static_cast<float>(column) + 0.5f) * pixel.x - span.x * 0.5f, z};
             Color colour = GrassAt(p, column, row, settings);
             const float depth = DepthIntoPath(p, settings);
             // Across one pixel the border blends, so it does not stair-step.
-            const float inside = std::clamp(depth / pixel + 0.5f, 0.f, 1.f);
+            const float inside = std::clamp(depth / blend + 0.5f, 0.f, 1.f);
             if (inside > 0.f) {
                 colour = Lerp(colour, DirtAt(p, depth, settings), inside);
             }

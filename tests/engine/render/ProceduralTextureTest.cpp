@@ -88,12 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "parameter \"size\": expected an integer in [16, 2048], got \"8\""},
         BadPathCase{"SizeNotANumber", "size=big", "got \"big\""},
         BadPathCase{"ExtentNotPositive", "extent=-1", "parameter \"extent\": expected a number above 0"},
+        BadPathCase{"ExtentZZero", "extentZ=0", "parameter \"extentZ\": expected a number above 0"},
         BadPathCase{"ColourByName", "grass=green", "parameter \"grass\": expected a colour \"#RRGGBB\""},
         BadPathCase{"PathOfOnePoint", "path=1,2", "parameter \"path\": expected two or more points"},
         BadPathCase{"PathPointWithoutZ", "path=1;2,3", "got \"1;2,3\""},
         BadPathCase{"UnknownParameter", "colour=#FFFFFF", "unknown parameter \"colour\""},
         BadPathCase{"NoValue", "seed", "parameter \"seed\" is not name=value"}),
     [](const ::testing::TestParamInfo<BadPathCase>& info) { return std::string(info.param.name); });
+
+// The same path on ground twice as long north to south as it is wide lies half as far up the image.
+TEST(ProceduralTexture, AnOblongGroundKeepsItsPathsWhereTheyLie) {
+    const RgbaImage image = PaintClean(std::string(kTwoColours) + "&extentZ=16&path=-4,6;4,6");
+    EXPECT_EQ(Painted(image, 32, 8).r, 255) << "z = 6, an eighth of the way down the 16 m";
+    EXPECT_EQ(Painted(image, 32, 16).g, 255) << "two metres south of it, grass";
+}
 
 TEST(ProceduralTexture, AnUnknownKindPaintsNothing) {
     std::vector<std::string> problems;
