@@ -1,31 +1,11 @@
 #pragma once
 
-#include "engine/content/TypeInfo.h"
-#include "tutorial/FTUEBaseItem.h"
+#include "tutorial/FtueItemStep.h"
 
-namespace engine {
-class Node;
-}
-class ParticlePooler;
-
-// Done when the player takes an item. Its own arrow shows while the step does; every hide puts a
-// collect effect on the step's spot, so a completion, which hides twice, shows two.
-class FtuePickUp : public FTUEBaseItem {
+// Done when the player takes an item.
+class FtuePickUp : public FtueItemStep {
 public:
-    void Show() override;
-    void Hide() override;
-    void CompleteFTUE() override;
-    void Construct(ParticlePooler& particlePooler);
-
-    void OnActivate() override;
-    void OnDeactivate() override;
+    FtuePickUp();
 
     static void Describe(engine::TypeInfo<FtuePickUp>& t);
-
-private:
-    void OnItemCollected();
-    void SetArrowActive(bool active);
-
-    engine::Ref<ParticlePooler> _particlePooler;
-    engine::Ref<engine::Node> _arrow;
 };
