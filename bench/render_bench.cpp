@@ -15,6 +15,10 @@
 //
 // And the shipped game scene itself, started as the game starts on a fresh data directory and shown
 // on its start screen, with its overlays and without them.
+//
+// The start-up cost of the models: every model asset under assets/Models read from its file (with
+// the palette) and baked, node by node, into meshes; with arg 1 also uploaded to the GPU as the renderer
+// does at a model's first sight. Counters: models, nodes baked and triangles.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -28,6 +32,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/Camera.h"
+#include "engine/content/AssetLoader.h"
+#include "engine/content/ResourcePath.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/debug/DebugPanelView.h"
@@ -36,8 +42,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DebugPanelPass.h"
+#include "engine/render/GpuMesh.h"
 #include "engine/render/Lighting.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelBaker.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
 #include "engine/scene/SceneManager.h"
@@ -374,11 +383,64 @@ void BM_LevelFrameWithEffects(benchmark::State& state) {
     RunFrames(state, true, true);
 }
 
+std::vector<std::string> ModelPaths() {
+    std::vector<std::string> paths;
+    for (const auto& file : std::filesystem::directory_iterator(engine::AssetsRoot() / "Models")) {
+        if (file.path().extension() == ".json") {
+            paths.push_back("Models/" + file.path().stem().string());
+        }
+    }
+    return paths;
+}
+
+void BM_BakeAllModels(benchmark::State& state) {
+    const bool upload = state.range(0) != 0;
+    std::string error;
+    if (upload && !SharedWindow(error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    engine::RegisterRenderTypes();
+    const std::vector<std::string> paths = ModelPaths();
+    std::size_t nodes = 0;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        engine::ClearAssetCache();
+        nodes = 0;
+        triangles = 0;
+        for (const std::string& path : paths) {
+            auto model = engine::LoadAsset<engine::ModelData>(path);
+            if (!model) {
+                state.SkipWithError(model.Error().ToString().c_str());
+                return;
+            }
+            for (int node = engine::ModelData::kRoot; node < static_cast<int>(model.Value()->Nodes().size());
+                 ++node) {
+                const engine::MeshData mesh = engine::BakeModelNode(*model.Value(), node, {});
+                triangles += mesh.indices.size() / 3;
+                ++nodes;
+                if (upload) {
+                    const engine::GpuMesh gpu(mesh);
+                    benchmark::DoNotOptimize(gpu.TriangleCount());
+                }
+            }
+        }
+        if (upload) {
+            glFinish();
+        }
+    }
+    engine::ClearAssetCache();
+    state.counters["models"] = static_cast<double>(paths.size());
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameWithUi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameWithEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrameWithUi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeAllModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

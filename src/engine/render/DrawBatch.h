@@ -19,7 +19,7 @@ struct InstanceData {
     glm::mat4 model{1.f};
     glm::vec4 color{1.f};     ///< "_Color"
     glm::vec4 colorDim{1.f};  ///< "_ColorDim", or the main colour in ambient light
-    glm::vec4 params{0.f};    ///< x: "_Arc2" degrees, y: 1 when it receives shadows
+    glm::vec4 params{0.f};    ///< x: "_Arc2" degrees, y: 1 when it receives shadows, z: "_Solid"
 };
 
 // Everything that must be the same for copies to share one instanced draw.

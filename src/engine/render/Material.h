@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view kColor = "_Color";        // the main tint, white when unset
     static constexpr std::string_view kColorDim = "_ColorDim";  // the tint of the shaded side
     static constexpr std::string_view kArc = "_Arc2";           // degrees of a ring that are filled
+    // 0..1: how far the main colour replaces a mesh's vertex colours (a hit flash, a dead body), 0 unset
+    static constexpr std::string_view kSolid = "_Solid";
 
     ShaderKind Shader() const { return _shader; }
     void SetShader(ShaderKind shader) { _shader = shader; }

@@ -74,7 +74,9 @@ InstanceData InstanceFor(const Node& node, const Material& material, bool receiv
     instance.color = Rgba(color);
     instance.colorDim = material.HasColor(Material::kColorDim) ? Rgba(material.GetColor(Material::kColorDim))
                                                                : glm::vec4(Rgb(color) * ambient, color.a);
-    instance.params = {ArcDegrees(material), receivesShadows ? 1.f : 0.f, 0.f, 0.f};
+    const float solid = material.GetFloat(Material::kSolid);
+    instance.params = {ArcDegrees(material), receivesShadows ? 1.f : 0.f,
+                       std::isfinite(solid) ? std::clamp(solid, 0.f, 1.f) : 0.f, 0.f};
     return instance;
 }
 

@@ -15,7 +15,8 @@ const char* Header(bool gles) {
 
 // Attributes 0..2 and 10 are the mesh (10: the vertex colour with its emissive amount in alpha), 3..9
 // one instance: the model matrix in four columns, the main colour, the shaded-side colour and (arc
-// degrees, receives shadows, unused, unused).
+// degrees, receives shadows, how solid the main colour is, unused). A solid material's colour stands
+// alone: the vertex colours and their glow give way to it.
 const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -47,7 +48,7 @@ void main() {
     vColor = aColor;
     vColorDim = aColorDim;
     vParams = aParams;
-    vVertexColor = aVertexColor;
+    vVertexColor = vec4(mix(aVertexColor.rgb, vec3(1.0), aParams.z), aVertexColor.a * (1.0 - aParams.z));
     vLightSpace = uLightViewProjection * world;
     vDistance = distance(world.xyz, uCameraPosition);
     gl_Position = uViewProjection * world;

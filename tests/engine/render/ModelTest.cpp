@@ -11,6 +11,7 @@
 #include "engine/content/AssetLoader.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/content/Instantiate.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/Node.h"
 #include "engine/render/GlFixture.h"
 #include "engine/render/MeshRenderer.h"
@@ -358,6 +359,9 @@ protected:
         engine::ClearAssetCache();
         assets.Write("Looks/Test", kPalette);
         assets.Write("Models/Block", ModelFile(R"([{"shape": "Box", "color": "Green"}])"));
+        assets.Write("Models/Arm", ModelFile(R"([{"shape": "Box", "node": "Arm", "position": [1.5, 0, 0],
+            "scale": [0.4, 0.4, 0.4], "color": "Green"}])",
+                                             R"([{"name": "Arm", "position": [0.5, 0, 0]}])"));
         assets.Write("Models/Lamp", ModelFile(R"([{"shape": "Box", "position": [-0.6, 0, 0], "color": "Red"},
             {"shape": "Box", "node": "Bulb", "position": [0.6, 0, 0], "color": "Glow"}])",
                                               R"([{"name": "Bulb", "position": [0.6, 0, 0]}])"));
@@ -371,8 +375,33 @@ protected:
         return node;
     }
 
+    // The pixel where `world` is drawn.
+    render_test::Rgb PixelOf(const engine::RgbaImage& image, const engine::Camera& camera,
+                             const glm::vec3& world) {
+        const glm::vec4 clip = camera.ViewProjection(engine::Screen::Aspect()) * glm::vec4(world, 1.f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return render_test::PixelAt(
+            image, static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(image.width)),
+            static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(image.height)));
+    }
+
     content_test::TempAssets assets;
 };
+
+TEST_F(ModelPixelsTest, ANodesPartsTurnAboutItsPivot) {
+    const engine::Camera& camera = AddCamera({0.f, 0.f, -6.f}, {0.f, 0.f, 0.f});
+    engine::Node& model = AddModel("Models/Arm", {0.f, 0.f, 0.f});
+    const glm::vec3 reach(1.5f, 0.f, 0.f), turned(0.5f, 1.f, 0.f), turnedAboutOrigin(0.f, 1.5f, 0.f);
+    engine::RgbaImage image = Frame();
+    EXPECT_GT(PixelOf(image, camera, reach).g, 60);
+    EXPECT_EQ(PixelOf(image, camera, turned).g, 0);
+
+    model.FindChild("Arm")->SetLocalRotation(engine::FromEulerDegrees({0.f, 0.f, 90.f}));
+    image = Frame();
+    EXPECT_EQ(PixelOf(image, camera, reach).g, 0);
+    EXPECT_GT(PixelOf(image, camera, turned).g, 60) << "turned a quarter about the pivot at x = 0.5";
+    EXPECT_EQ(PixelOf(image, camera, turnedAboutOrigin).g, 0);
+}
 
 TEST_F(ModelPixelsTest, PaletteColoursShowUnderAWhiteMaterialAndTakeItsTint) {
     AddCamera({0.f, 0.f, -4.f}, {0.f, 0.f, 0.f});
@@ -390,6 +419,13 @@ TEST_F(ModelPixelsTest, PaletteColoursShowUnderAWhiteMaterialAndTakeItsTint) {
     block.GetComponent<engine::MeshRenderer>()->GetMaterial().SetMainColor({1.f, 0.5f, 1.f, 1.f});
     const render_test::Rgb tinted = render_test::Centre(Frame());
     EXPECT_NEAR(tinted.g, plain.g / 2, 20) << "the material multiplies the vertex colour";
+
+    engine::Material& flash = block.GetComponent<engine::MeshRenderer>()->GetMaterial();
+    flash.SetMainColor({1.f, 1.f, 1.f, 1.f});
+    flash.SetFloat(engine::Material::kSolid, 1.f);
+    const render_test::Rgb solid = render_test::Centre(Frame());
+    EXPECT_EQ(solid.r, plain.g) << "a solid white shows white, not the palette's green";
+    EXPECT_EQ(solid.b, plain.g);
 }
 
 TEST_F(ModelPixelsTest, AnEmissiveColourGlowsWithoutLightAndAHerdIsOneDrawPerNode) {
