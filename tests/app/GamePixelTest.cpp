@@ -14,11 +14,13 @@
 
 #include "app/GameDisplay.h"
 #include "engine/camera/Camera.h"
+#include "engine/content/AssetLoader.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputService.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Palette.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RgbaImage.h"
 #include "engine/ui/Canvas.h"
@@ -49,24 +51,6 @@ bool SameHue(const std::uint8_t* pixel, const engine::Color& albedo) {
     const float dg = pixel[1] / sum - albedo.g / albedoSum;
     const float db = pixel[2] / sum - albedo.b / albedoSum;
     return std::sqrt(dr * dr + dg * dg + db * db) < 0.1f;
-}
-
-Blob FindHue(const engine::RgbaImage& image, const engine::Color& albedo) {
-    Blob blob;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (SameHue(image.PixelFromBottom(x, y), albedo)) {
-                ++blob.count;
-                blob.x += static_cast<float>(x);
-                blob.y += static_cast<float>(y);
-            }
-        }
-    }
-    if (blob.count > 0) {
-        blob.x /= static_cast<float>(blob.count);
-        blob.y /= static_cast<float>(blob.count);
-    }
-    return blob;
 }
 
 // The shipped game on the display the executable draws it on, offscreen, played frame by frame as the
@@ -107,6 +91,61 @@ protected:
         std::vector<engine::MeshRenderer*> models;
         Game().Find("Game/Vampire")->GetComponentsInChildren(models);
         return models;
+    }
+    void ShowVampire(bool shown) {
+        for (engine::MeshRenderer* model : VampireModels()) {
+            model->SetEnabled(shown);
+        }
+    }
+    // What the vampire draws: a frame of the game, and its pixels that change when the vampire is not
+    // drawn in the next one.
+    struct Drawn {
+        engine::RgbaImage frame;
+        std::vector<bool> vampire;  // per pixel, row by row from the bottom
+        Blob blob;
+        // How many of the vampire's pixels have the hue of `albedo`.
+        int Count(const engine::Color& albedo) const {
+            int count = 0;
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) {
+                    count += vampire[static_cast<std::size_t>(y * frame.width + x)] &&
+                             SameHue(frame.PixelFromBottom(x, y), albedo);
+                }
+            }
+            return count;
+        }
+    };
+    Drawn VampireDrawn() {
+        Drawn drawn{Frame(), {}, {}};
+        ShowVampire(false);
+        const engine::RgbaImage without = Frame();
+        ShowVampire(true);
+        drawn.vampire.resize(static_cast<std::size_t>(drawn.frame.width * drawn.frame.height));
+        for (int y = 0; y < drawn.frame.height; ++y) {
+            for (int x = 0; x < drawn.frame.width; ++x) {
+                const std::uint8_t* a = drawn.frame.PixelFromBottom(x, y);
+                const std::uint8_t* b = without.PixelFromBottom(x, y);
+                const bool differs =
+                    std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+                drawn.vampire[static_cast<std::size_t>(y * drawn.frame.width + x)] = differs;
+                if (differs) {
+                    ++drawn.blob.count;
+                    drawn.blob.x += static_cast<float>(x);
+                    drawn.blob.y += static_cast<float>(y);
+                }
+            }
+        }
+        if (drawn.blob.count > 0) {
+            drawn.blob.x /= static_cast<float>(drawn.blob.count);
+            drawn.blob.y /= static_cast<float>(drawn.blob.count);
+        }
+        return drawn;
+    }
+    static engine::Color PaletteColour(const std::string& name) {
+        auto palette = engine::LoadAsset<engine::Palette>("Looks/Palette");
+        const engine::PaletteColor* found = palette ? palette.Value()->Find(name) : nullptr;
+        EXPECT_NE(found, nullptr) << "no colour " << name << " in the palette";
+        return found ? found->color : engine::Color();
     }
     // Where a widget of the game's screen canvas is drawn, in pixels.
     engine::UiRect ScreenRect(const std::string& path) {
@@ -160,43 +199,27 @@ GamePixels::Seen GamePixels::GaugeAt(const engine::RgbaImage& image, const std::
 }
 
 TEST_F(GamePixels, TheVampireIsSeenNearTheMiddleOfTheScreenWhereverItWalks) {
-    const std::vector<engine::MeshRenderer*> models = VampireModels();
-    ASSERT_FALSE(models.empty()) << "the vampire has nothing to draw";
-    const engine::Color albedo = models.front()->GetMaterial().MainColor();
-
+    ASSERT_FALSE(VampireModels().empty()) << "the vampire has nothing to draw";
     for (const char* when : {"at the start", "after a walk north-east"}) {
         SCOPED_TRACE(when);
-        const Blob seen = FindHue(Frame(), albedo);
-        EXPECT_GT(seen.count, 150) << "too few pixels of the vampire's colour";
+        const Blob seen = VampireDrawn().blob;
+        EXPECT_GT(seen.count, 400) << "too few pixels of the vampire";
         EXPECT_NEAR(seen.x, _screen.x / 2.f, _screen.x * 0.15f);
         EXPECT_NEAR(seen.y, _screen.y / 2.f, _screen.y * 0.15f);
-
-        for (engine::MeshRenderer* model : models) {
-            model->SetEnabled(false);
-        }
-        EXPECT_LT(FindHue(Frame(), albedo).count, seen.count / 10) << "the colour was not the vampire's";
-        for (engine::MeshRenderer* model : models) {
-            model->SetEnabled(true);
-        }
         Walk(100, 100, 1.0);
         Seconds(1.0);  // the camera catches up
     }
 }
 
-// The vampire's cape and collar take the colour of its character level: a save at level 2 starts in
-// skin 2's colour, and none of skin 1's is left on the vampire.
+// The vampire's cape and collar take the colours of its character level: a save at level 2 starts in
+// skin 2's trim, and none of skin 1's is left on the vampire.
 TEST_F(GamePixels, TheVampireWearsTheColourOfItsCharacterLevel) {
-    auto skinColour = [this](int level) {
-        return Get<engine::MeshRenderer>("Game/Vampire/Body/Skin" + std::to_string(level) + "/Cape")
-            .GetMaterial()
-            .MainColor();
-    };
-    const engine::Color first = skinColour(1);
-    const engine::Color second = skinColour(2);
-    const Blob firstSeen = FindHue(Frame(), first);
-    EXPECT_GT(firstSeen.count, 150) << "a new vampire wears skin 1";
-    EXPECT_NEAR(firstSeen.x, _screen.x / 2.f, _screen.x * 0.15f);
-    EXPECT_EQ(FindHue(Frame(), second).count, 0);
+    const engine::Color first = PaletteColour("Skin1Trim");
+    const engine::Color second = PaletteColour("Skin2Trim");
+    const Drawn firstLevel = VampireDrawn();
+    const int firstSeen = firstLevel.Count(first);
+    EXPECT_GT(firstSeen, 150) << "a new vampire wears skin 1";
+    EXPECT_EQ(firstLevel.Count(second), 0);
 
     _world->Service<engine::di::Injector>()
         .ProjectContainer()
@@ -204,11 +227,9 @@ TEST_F(GamePixels, TheVampireWearsTheColourOfItsCharacterLevel) {
         .SetValue("current_level_index", 2, Utils::SaveMode::Force);
     WaitForSaves();
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    const Blob secondSeen = FindHue(Frame(), second);
-    EXPECT_GT(secondSeen.count, 150) << "the vampire of level 2 wears skin 2";
-    EXPECT_NEAR(secondSeen.x, _screen.x / 2.f, _screen.x * 0.15f);
-    EXPECT_NEAR(secondSeen.y, _screen.y / 2.f, _screen.y * 0.15f);
-    EXPECT_LT(FindHue(Frame(), first).count, firstSeen.count / 20) << "skin 1 still shows";
+    const Drawn secondLevel = VampireDrawn();
+    EXPECT_GT(secondLevel.Count(second), 150) << "the vampire of level 2 wears skin 2";
+    EXPECT_LT(secondLevel.Count(first), firstSeen / 20) << "skin 1 still shows";
 }
 
 // The pixels inside `rect`, row by row, and how many of them are bright (text on the dark panel).

@@ -96,7 +96,9 @@ TEST(GameScenePresentation, ARaisedEffectIsSeenUntilItGoesBackToItsPool) {
         }
         const engine::Camera* camera = engine::Camera::Main();
         ASSERT_NE(camera, nullptr);
-        const glm::vec3 inView = camera->GetNode().Position() + camera->GetNode().Forward() * 5.f;
+        // Beside the middle of the screen, clear of the vampire, whose breathing would change pixels too.
+        const glm::vec3 inView = camera->GetNode().Position() + camera->GetNode().Forward() * 5.f +
+                                 camera->GetNode().Right() * 1.f;
         const glm::vec3 onScreen = camera->WorldToScreenPoint(inView);
         const engine::RgbaImage before = renderer.ReadPixels();
 

@@ -76,7 +76,8 @@ TEST_F(ShopContentTest, EveryEntrySellsAStatOrAnUnlockableAndEveryReachableLevel
         EXPECT_EQ(skin->Index, each);
         for (const engine::Ref<engine::Node>& object : skin->Skins) {
             ASSERT_TRUE(object);
-            EXPECT_EQ(object->Parent(), vampire.Find("Body"));
+            EXPECT_TRUE(object->IsDescendantOf(*vampire.Find("Body")))
+                << "a skin turns with the vampire's body";
         }
     }
 }

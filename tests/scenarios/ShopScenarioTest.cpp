@@ -98,7 +98,7 @@ protected:
         return bought;
     }
     bool SkinShown(int level) {
-        return Game().Find("Game/Vampire/Body/Skin" + std::to_string(level))->IsActiveInTree();
+        return Game().Find("Game/Vampire/Body/Model/Cape/Skin" + std::to_string(level))->IsActiveInTree();
     }
     std::string Portrait() { return Get<engine::Image>(std::string(kScreen) + "/Portrait").sprite; }
     std::string Where() {
