@@ -116,6 +116,9 @@ void DescribeOptions(CLI::App& app, RunOptions& options) {
                    "Play the touches and key releases of FILE, one a line: \"TIME down|move|up FINGER X Y\", "
                    "\"TIME cancel FINGER\" or \"TIME key NAME\" (the README has the whole format)")
         ->type_name("FILE");
+    app.add_flag("--autoplay", options.autoplay,
+                 "Let the game's own bot play, from wherever the save stands, through touches as a finger "
+                 "would; it logs each goal and ends the run with exit code 1 when it gets stuck");
     app.add_option(
            "--record", options.recordFile,
            "Write the run's touches and key releases to FILE as an input file: --input FILE plays the "

@@ -16,6 +16,7 @@ struct RunOptions {
     std::string inputFile;              ///< Script of timed touches and key releases to play; empty: none.
     std::string recordFile;             ///< File the run's input is recorded into; empty: none.
     std::string frameHashesFile;        ///< File of every frame's world digest; empty: none.
+    bool autoplay = false;              ///< The game's own bot plays, through touches as a finger would.
     std::string screenshot;             ///< PNG file of the last frame, written at the end; empty: none.
     int screenshotEvery = 0;            ///< Every this many frames a PNG into `screenshotDir`; 0: none.
     std::string screenshotDir;          ///< Folder of the numbered series, created if missing.

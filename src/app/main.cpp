@@ -24,6 +24,7 @@
 #include "app/SaveInspector.h"
 #include "app/StopSignals.h"
 #include "app/WindowRunner.h"
+#include "bot/Autoplay.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -180,6 +181,10 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
         Ostravine::Analytics::AnalyticsSettings::OverrideEndpoint(options.analyticsEndpoint);
     }
     Ostravine::Lite::Bootstrap::GameStartup::Begin(world);
+    std::optional<Autoplay> bot;
+    if (options.autoplay) {
+        bot.emplace(world);
+    }
     const std::unique_ptr<Runner> runner = MakeRunner(options, display.get());
     FrameObservers observers;
     std::optional<FrameCapture> capture;
@@ -195,12 +200,15 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
     runner->Run(
         world, [&] { return signals.Received() || (display && display->CloseRequested()); },
         observers.Empty() ? nullptr : &observers);
+    if (bot) {
+        bot->Finish();
+    }
     engine::Log("nightfarm stopped after " + std::to_string(runner->FramesRun()) + " frames, " +
                 std::to_string(runner->SecondsRun()) + " s" + (signals.Received() ? " (stop signal)" : ""));
     recorder.reset();
     const bool outputsWritten = CloseOutputs(options, outputs);
     engine::CloseLogFile();
-    return (capture && capture->Failed()) || !outputsWritten ? 1 : 0;
+    return (capture && capture->Failed()) || !outputsWritten || (bot && bot->Failed()) ? 1 : 0;
 }
 
 // The run's input script, read before anything starts so that a bad one stops the run at once.

@@ -62,15 +62,20 @@ void InputSystem::OnApplicationPause(bool paused) {
     }
 }
 
+// A finger that was already down when this input system began to listen (held through a level's
+// reload, or resting on the screen when the game came back from a pause) starts its drag where it is
+// first seen: steering from an origin it never reported would point the joystick at the screen's
+// corner instead of along the finger's way.
 void InputSystem::Dispatch(const Touch& touch) {
     switch (touch.phase) {
         case TouchPhase::Began:
-            _dragging = true;
-            _lastTouch = touch;
-            OnTouchStartAction.Raise(touch);
+            BeginDrag(touch);
             break;
         case TouchPhase::Moved:
-            _dragging = true;
+            if (!_dragging) {
+                BeginDrag(touch);
+                break;
+            }
             _lastTouch = touch;
             OnTouchMovedAction.Raise(touch);
             break;
@@ -79,8 +84,20 @@ void InputSystem::Dispatch(const Touch& touch) {
             EndDrag(touch, touch.phase);
             break;
         case TouchPhase::Stationary:
+            if (!_dragging) {
+                BeginDrag(touch);
+            }
             break;
     }
+}
+
+void InputSystem::BeginDrag(const Touch& touch) {
+    _dragging = true;
+    _lastTouch = touch;
+    Touch start = touch;
+    start.phase = TouchPhase::Began;
+    start.deltaPosition = glm::vec2(0.f);
+    OnTouchStartAction.Raise(start);
 }
 
 void InputSystem::EndDrag(Touch touch, TouchPhase phase) {

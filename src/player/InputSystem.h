@@ -27,6 +27,7 @@ public:
 
 private:
     void Dispatch(const engine::Touch& touch);
+    void BeginDrag(const engine::Touch& touch);
     void EndDrag(engine::Touch touch, engine::TouchPhase phase);
     bool HeldByTheUi(const engine::Touch& fingerZero);
 

@@ -106,6 +106,30 @@ TEST(JoystickTest, DirectionFromTheOriginToTheFinger) {
     }
 }
 
+// A finger held through a level's reload is already down when the new scene's input system first
+// sees it: its drag starts where it is first seen, resting or moving, so the joystick points along
+// the finger's way and not from the screen's corner.
+TEST(JoystickTest, AFingerAlreadyDownStartsItsDragWhereItIsFirstSeen) {
+    const char* const cases[] = {
+        "0 down 0 500 500\n0.3 move 0 500 700",                       // resting when seen
+        "0 down 0 500 500\n0.21 move 0 500 450\n0.3 move 0 500 700",  // moving when seen
+    };
+    for (const char* script : cases) {
+        SCOPED_TRACE(script);
+        TouchScene scene;
+        scene.input.SetEnabled(false);
+        scene.test.PlayInput(script);
+        scene.test.StepSeconds(0.2);
+        ASSERT_TRUE(scene.heard.empty());
+        scene.input.SetEnabled(true);
+        scene.test.StepSeconds(0.3);
+        EXPECT_TRUE(scene.joystick.IsTouching());
+        EXPECT_NEAR(scene.joystick.Offset().x, 0.f, 1e-6f);
+        EXPECT_NEAR(scene.joystick.Offset().y, 1.f, 1e-6f);
+        EXPECT_EQ(scene.heard, (std::vector<std::string>{"start", "moved"}));
+    }
+}
+
 TEST(JoystickTest, AFingerThatWentDownOnTheUiNeverSteers) {
     TouchScene scene;
     engine::World& world = scene.test.GetWorld();

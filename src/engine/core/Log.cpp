@@ -11,6 +11,7 @@ struct LogState {
     std::FILE* file = nullptr;
     bool toStderr = true;
     LogCapture* capture = nullptr;
+    long long lines[3] = {0, 0, 0};  // by LogLevel
 };
 
 LogState& State() {
@@ -32,8 +33,13 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
+long long LinesLogged(LogLevel level) {
+    return State().lines[static_cast<int>(level)];
+}
+
 void WriteLogLine(LogLevel level, std::string_view message) {
     LogState& state = State();
+    ++state.lines[static_cast<int>(level)];
     if (state.toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()),
                      message.data());

@@ -20,6 +20,7 @@ void CloseLogFile();
 void SetLogToStderr(bool enabled);  // tests mute the console while they capture
 
 const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+long long LinesLogged(LogLevel level);     // lines of that level written since the start of the process
 
 // Captures every line written while it lives. Tests read `Lines()` or ask `Contains`.
 class LogCapture {
