@@ -45,14 +45,8 @@ std::string BotInvariants::MoneyIsBlood(const BotWorld& world) {
 }
 
 std::string BotInvariants::OneStackPerItem(const BotWorld& world) {
-    engine::Scene* game = world.Game();
-    if (!game) {
-        return {};
-    }
-    std::vector<TransportableStorage*> stacks;
-    game->FindComponents(stacks, true);
     std::unordered_set<const Transportable*> seen;
-    for (const TransportableStorage* stack : stacks) {
+    for (const TransportableStorage* stack : world.Stacks()) {
         for (const engine::Ref<Transportable>& item : stack->StackedItems()) {
             if (item && !seen.insert(item.Get()).second) {
                 return "item " + item->GetNode().Path() + " is in two stacks, one of them " +

@@ -26,6 +26,14 @@
 namespace {
 
 constexpr const char* kYardFoes[] = {"YardPeasant0", "YardPeasant1", "YardPeasant2"};
+constexpr double kListsLast = 2.0;  // s of game clock a list of the scene is trusted
+
+template <class T>
+std::vector<engine::Ref<T>> Everything(engine::Scene& scene) {
+    std::vector<T*> found;
+    scene.FindComponents(found, true);
+    return {found.begin(), found.end()};
+}
 
 bool Living(const CharacterBehaviour* foe) {
     return foe && foe->IsAlive() && foe->GetNode().IsActiveInTree();
@@ -43,7 +51,34 @@ engine::Scene* BotWorld::Game() const {
 
 engine::Node* BotWorld::Find(const std::string& path) const {
     engine::Scene* game = Game();
-    return game ? game->Find(path) : nullptr;
+    if (!game) {
+        return nullptr;
+    }
+    engine::Ref<engine::Node>& known = Listed().nodes[path];
+    if (!known) {
+        known = game->Find(path);
+    }
+    return known.Get();
+}
+
+BotWorld::Cache& BotWorld::Listed() const {
+    engine::Scene* game = Game();
+    const double now = _world.Clock().time;
+    if (game == _cache.scene && now - _cache.builtAt < kListsLast) {
+        return _cache;
+    }
+    if (game != _cache.scene) {
+        _cache.nodes.clear();
+    }
+    _cache.scene = game;
+    _cache.builtAt = now;
+    if (game) {
+        _cache.stacks = Everything<TransportableStorage>(*game);
+        _cache.unlockables = Everything<UnlockableBase>(*game);
+        _cache.cows = Everything<Cow>(*game);
+        _cache.pickups = Everything<CollectableBase>(*game);
+    }
+    return _cache;
 }
 
 bool BotWorld::Shown(const std::string& path) const {
@@ -156,15 +191,12 @@ int BotWorld::LessonsDone() const {
 }
 
 int BotWorld::UnlockedCount() const {
-    engine::Scene* game = Game();
-    if (!game) {
+    if (!Game()) {
         return 0;
     }
-    std::vector<UnlockableBase*> all;
-    game->FindComponents(all, true);
     int open = 0;
-    for (const UnlockableBase* each : all) {
-        open += each->CurrentState() == UnlockableState::Unlocked;
+    for (const engine::Ref<UnlockableBase>& each : Listed().unlockables) {
+        open += each && each->CurrentState() == UnlockableState::Unlocked;
     }
     return open;
 }
@@ -189,27 +221,43 @@ TransferTrigger* BotWorld::OrbTrigger() const {
 
 std::vector<Cow*> BotWorld::Cows() const {
     std::vector<Cow*> cows;
-    if (engine::Scene* game = Game()) {
-        game->FindComponents(cows);
+    if (Game()) {
+        for (const engine::Ref<Cow>& cow : Listed().cows) {
+            if (cow && cow->GetNode().IsActiveInTree()) {
+                cows.push_back(cow.Get());
+            }
+        }
     }
     return cows;
 }
 
 std::vector<glm::vec3> BotWorld::LyingDrops() const {
     std::vector<glm::vec3> lying;
-    engine::Scene* game = Game();
-    if (!game) {
+    if (!Game()) {
         return lying;
     }
-    std::vector<CollectableBase*> drops;
-    game->FindComponents(drops);
-    for (const CollectableBase* drop : drops) {
+    for (const engine::Ref<CollectableBase>& drop : Listed().pickups) {
+        if (!drop || !drop->GetNode().IsActiveInTree()) {
+            continue;
+        }
         const auto* collider = drop->GetNode().GetComponent<engine::Collider>();
         if (collider && collider->IsEnabled()) {
             lying.push_back(drop->GetNode().Position());
         }
     }
     return lying;
+}
+
+std::vector<TransportableStorage*> BotWorld::Stacks() const {
+    std::vector<TransportableStorage*> stacks;
+    if (Game()) {
+        for (const engine::Ref<TransportableStorage>& stack : Listed().stacks) {
+            if (stack) {
+                stacks.push_back(stack.Get());
+            }
+        }
+    }
+    return stacks;
 }
 
 std::vector<TransportableStorage*> BotWorld::CowPiles() const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -15,6 +16,7 @@ class World;
 }  // namespace engine
 class BatBuilding;
 class CharacterBehaviour;
+class CollectableBase;
 class Cow;
 class FTUEBaseItem;
 class FTUEController;
@@ -24,6 +26,7 @@ class LevelLoader;
 class TeleportGate;
 class TransportableStorage;
 class TransferTrigger;
+class UnlockableBase;
 class UnlockableSinkObject;
 
 // What the bot can see of the game, read from the game scene as it stands: where things are, what
@@ -72,12 +75,27 @@ public:
     std::vector<CharacterBehaviour*> ArenaFoes() const;   // living enemies of the level
     TeleportGate* BaseGate() const;
     LevelEndTrigger* LevelEnd() const;
+    std::vector<TransportableStorage*> Stacks() const;  // every stack of the scene, shown or not
 
     static constexpr float kArenaSouth = 40.f;  // z north of which the arena lies
     static constexpr float kYardNorth = -15.f;  // z south of which the yard lies
 
 private:
+    // What the scene holds, looked up once per scene and again every few seconds of game clock (pools
+    // hand out new pickups), so that a frame of the bot walks short lists instead of the scene.
+    struct Cache {
+        engine::Scene* scene = nullptr;  // only compared
+        double builtAt = -1.0;
+        std::unordered_map<std::string, engine::Ref<engine::Node>> nodes;
+        std::vector<engine::Ref<TransportableStorage>> stacks;
+        std::vector<engine::Ref<UnlockableBase>> unlockables;
+        std::vector<engine::Ref<Cow>> cows;
+        std::vector<engine::Ref<CollectableBase>> pickups;
+    };
+    Cache& Listed() const;  // the lists of the present game scene
+
     engine::World& _world;
+    mutable Cache _cache;
 };
 
 template <class T>
