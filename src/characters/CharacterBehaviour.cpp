@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/sequence/SequenceScheduler.h"
 
 // ---- Stats ---------------------------------------------------------------------------
@@ -66,6 +67,7 @@ void CharacterBehaviour::SetLooks(engine::MeshRenderer& skin,
 
 void CharacterBehaviour::OnCreate() {
     SetUpCharacter();
+    DressForLevel();
 }
 
 void CharacterBehaviour::SetUpCharacter() {
@@ -430,6 +432,22 @@ void CharacterBehaviour::ResetCharacter() {
 
 void CharacterBehaviour::LoadCharacterLevelData(const engine::AssetRef<CharacterSettings>& settings) {
     _settings = settings;
+    DressForLevel();
+}
+
+// The model on the skin's node wears the settings' colours; a character given another level's settings
+// (or none) drops the last level's.
+void CharacterBehaviour::DressForLevel() {
+    engine::MeshRenderer* skin = _skinnedRenderer.Get();
+    engine::Model* model = skin ? skin->GetComponent<engine::Model>() : nullptr;
+    if (!model) {
+        return;
+    }
+    static const std::vector<engine::ModelRecolor> kOwnColours;
+    const std::vector<engine::ModelRecolor>& wanted = _settings ? _settings->Recolor : kOwnColours;
+    if (model->Recolor() != wanted) {
+        model->SetRecolor(wanted);
+    }
 }
 
 // A character hit from afar learns nothing here; those that chase an attacker say so themselves.

@@ -155,6 +155,7 @@ private:
     void ScanForTarget(const EnemyList& list, float& best);
     float DistanceTo(const CharacterBehaviour& other) const;
     void ForgetEndedAttackLoops();
+    void DressForLevel();
 
     bool _isAlive = true;
     EnemyList _secondaryEnemies;

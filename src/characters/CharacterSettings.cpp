@@ -39,5 +39,6 @@ void CharacterSettings::Describe(engine::TypeInfo<CharacterSettings>& t) {
         .Field("CanDropBlood", &CharacterSettings::CanDropBlood)
         .Field("BloodDropAmount", &CharacterSettings::BloodDropAmount)
         .Field("EnemyType", &CharacterSettings::EnemyType)
-        .Field("EnemyLevel", &CharacterSettings::EnemyLevel);
+        .Field("EnemyLevel", &CharacterSettings::EnemyLevel)
+        .Field("Recolor", &CharacterSettings::Recolor);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/content/TypeInfo.h"
+#include "engine/render/ModelData.h"
 #include "level/EnemyLevel.h"
 #include "level/EnemyType.h"
 #include "level/ISpecification.h"
@@ -45,6 +47,9 @@ struct CharacterSettings {
     std::int32_t BloodDropAmount = 0;  ///< How much blood it drops.
     ::EnemyType EnemyType = ::EnemyType::PEASANT;  ///< Kind, for picking settings when spawning.
     ::EnemyLevel EnemyLevel = ::EnemyLevel::ONE;   ///< Level, for picking settings when spawning.
+    /// Palette swaps on the character's model, so that a stronger level is seen to be one; empty for
+    /// the model's own colours.
+    std::vector<engine::ModelRecolor> Recolor;
 
     // A character without health, or one whose attack loop would never wait, cannot play: refused, so
     // that one left out of the file is too.

@@ -36,6 +36,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/UiTypes.h"
@@ -181,7 +182,7 @@ TEST_F(EnemyContent, ThePeasantIsPushedBackAndTheWizardsOrbHoldsWizardBullets) {
 }
 
 // Every kind the spawner names has a settings asset for each of the first three levels, each saying
-// which it is, and a higher level is a stronger enemy.
+// which it is, and a higher level is a stronger enemy, dressed apart from the weaker ones.
 TEST_F(EnemyContent, EachKindHasSettingsForLevelsOneToThreeThatGrowStronger) {
     struct Kind {
         const char* file;
@@ -192,6 +193,7 @@ TEST_F(EnemyContent, EachKindHasSettingsForLevelsOneToThreeThatGrowStronger) {
     for (const Kind& kind : {Kind{"Peasant", EnemyType::PEASANT}, Kind{"Soldier", EnemyType::SOLDIER},
                              Kind{"Brute", EnemyType::BRUTE}, Kind{"ArchMage", EnemyType::ARCH_MAGE}}) {
         int weaker = 0;
+        std::vector<std::vector<engine::ModelRecolor>> looks;
         for (int i = 0; i < 3; ++i) {
             const std::string path = std::string("Characters/Settings/") + kind.file + "_" + names[i];
             SCOPED_TRACE(path);
@@ -203,6 +205,46 @@ TEST_F(EnemyContent, EachKindHasSettingsForLevelsOneToThreeThatGrowStronger) {
             EXPECT_GT(settings.Value()->BloodDropAmount, 0);
             EXPECT_GT(settings.Value()->MaxHp, weaker);
             weaker = settings.Value()->MaxHp;
+            looks.push_back(settings.Value()->Recolor);
+        }
+        EXPECT_TRUE(looks[0].empty()) << kind.file << ": the first level wears the model's own colours";
+        EXPECT_FALSE(looks[1].empty()) << kind.file << ": a stronger level is seen to be one";
+        EXPECT_NE(looks[1], looks[2]) << kind.file;
+    }
+}
+
+// The spawner hands a made enemy its level's settings: the model takes that level's colours (every one
+// of them in the palette), and a copy given the first level's settings again goes back to its own.
+TEST_F(EnemyContent, AnEnemyWearsTheColoursOfTheLevelItIsGiven) {
+    struct Kind {
+        const char* path;
+        const char* settings;
+    };
+    for (const Kind& kind : {Kind{"Characters/Peasant", "Peasant"}, Kind{"Characters/SwordMan", "Soldier"},
+                             Kind{"Characters/Brute", "Brute"}, Kind{"Characters/Wizard", "ArchMage"}}) {
+        SCOPED_TRACE(kind.path);
+        engine::SetLogToStderr(false);
+        engine::LogCapture log;
+        auto made = engine::Instantiate(kind.path, world.GetScene());
+        ASSERT_TRUE(made) << made.Error().ToString();
+        world.Step();
+        HumanEnemy& enemy = *made.Value()->GetComponent<HumanEnemy>();
+        engine::MeshRenderer& skin = *enemy.Renderer();
+        const engine::Model& model = *skin.GetNode().GetComponent<engine::Model>();
+        const std::string plain = skin.Mesh();
+        const std::string prefix = std::string("Characters/Settings/") + kind.settings;
+        for (const char* level : {"_TWO", "_THREE", "_ONE"}) {
+            auto settings = engine::AssetRef<CharacterSettings>::Load(prefix + level);
+            ASSERT_TRUE(settings) << settings.Error().ToString();
+            enemy.LoadCharacterLevelData(settings.Value());
+            world.Step();
+            EXPECT_EQ(model.Recolor(), settings.Value()->Recolor) << level;
+            EXPECT_EQ(skin.Mesh() == plain, settings.Value()->Recolor.empty())
+                << level << ": the body is drawn from a mesh baked in that level's colours";
+        }
+        engine::SetLogToStderr(true);
+        for (const engine::LogCapture::Line& line : log.Lines()) {
+            EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
         }
     }
 }
