@@ -199,6 +199,15 @@ void DescribeSaveCommand(CLI::App& app, SaveCommand& command) {
     }
 }
 
+void DescribeGalleryCommand(CLI::App& app, GalleryCommand& command) {
+    CLI::App* gallery = app.add_subcommand(
+        "gallery",
+        "Draw every model, each character in each of its states and every building open and closed "
+        "on one contact sheet with their names, offscreen");
+    gallery->add_option("OUT", command.out, "The PNG file to write")->required()->type_name("OUT.png");
+    gallery->add_flag("--gles", command.gles, "Draw through OpenGL ES 3.0, the phone's GL");
+}
+
 // A `save` without a known verb: the word it got instead, and the verbs there are.
 std::optional<std::string> VerbMistake(CLI::App& app) {
     const CLI::App* save = app.get_subcommand("save");
@@ -227,11 +236,16 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     DescribeOptions(app, result.options);
     SaveCommand save;
     DescribeSaveCommand(app, save);
+    GalleryCommand gallery;
+    DescribeGalleryCommand(app, gallery);
     try {
         app.parse(argc, argv);
         result.run = true;
         if (app.got_subcommand("save")) {
             result.save = save;
+        }
+        if (app.got_subcommand("gallery")) {
+            result.gallery = gallery;
         }
     } catch (const CLI::CallForHelp&) {
         result.message = app.help();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GalleryCommand.h"
 #include "app/RunOptions.h"
 #include "app/SaveCommand.h"
 
@@ -13,11 +14,12 @@ public:
     static constexpr int kUsageError = 2;  // exit code of a bad command line
 
     struct Result {
-        bool run = false;                 // false: print `message` and exit with `exitCode`
-        int exitCode = 0;                 // 0 for --help, kUsageError for a mistake
-        std::string message;              // the help text, or one error line starting "nightfarm: "
-        RunOptions options;               // filled when `run`
-        std::optional<SaveCommand> save;  // `nightfarm save <verb>`: with `run`, inspect saves instead
+        bool run = false;                       // false: print `message` and exit with `exitCode`
+        int exitCode = 0;                       // 0 for --help, kUsageError for a mistake
+        std::string message;                    // the help text, or one error line starting "nightfarm: "
+        RunOptions options;                     // filled when `run`
+        std::optional<SaveCommand> save;        // `nightfarm save <verb>`: with `run`, inspect saves instead
+        std::optional<GalleryCommand> gallery;  // `nightfarm gallery OUT`: with `run`, draw the sheet instead
     };
 
     // ---- Parsing -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "app/FrameCapture.h"
 #include "app/FrameHashLog.h"
 #include "app/FrameObservers.h"
+#include "app/Gallery.h"
 #include "app/GameDisplay.h"
 #include "app/HeadlessRunner.h"
 #include "app/SaveInspector.h"
@@ -263,6 +264,11 @@ int main(int argc, char** argv) {
     engine::SetAssetsRoot(roots.assets);
     engine::SetGeneratedAssetsRoot(roots.generated);
     try {
+        if (parsed.gallery) {
+            return Gallery::Run(parsed.gallery->out,
+                                parsed.gallery->gles ? engine::GlProfile::Gles : engine::GlProfile::Desktop,
+                                std::cerr);
+        }
         return parsed.save ? SaveInspector::Run(*parsed.save, std::cout, std::cerr) : Run(parsed.options);
     } catch (const std::exception& error) {
         std::cerr << "nightfarm: stopped by an unexpected error: " << error.what() << '\n';

@@ -13,6 +13,8 @@ class Node;
 class UnlockableObject : public UnlockableBase {
 public:
     void SetUnlockState(UnlockableState state) override;
+    engine::Node* UnlockedObject() const { return unlockedObject.Get(); }  // shown when open
+    engine::Node* LockedObject() const { return lockedObject.Get(); }      // shown when closed; may be null
 
     static void Describe(engine::TypeInfo<UnlockableObject>& t);
 

@@ -61,6 +61,16 @@ TEST(CommandLineTest, SecondsTakeFractionsAndTheLowestFrameRateIsOne) {
     EXPECT_EQ(result.options.seed, 0u);
 }
 
+TEST(CommandLineTest, TheGalleryTakesItsPictureFileAndTheProfile) {
+    const auto desktop = ParseArgs({"gallery", "sheet.png"});
+    ASSERT_TRUE(desktop.run) << desktop.message;
+    ASSERT_TRUE(desktop.gallery);
+    EXPECT_EQ(desktop.gallery->out, "sheet.png");
+    EXPECT_FALSE(desktop.gallery->gles);
+    EXPECT_TRUE(ParseArgs({"gallery", "--gles", "sheet.png"}).gallery->gles);
+    EXPECT_FALSE(ParseArgs({"--headless"}).gallery);
+}
+
 struct BadCase {
     std::vector<const char*> args;
     const char* expected;  // a fragment of the one error line
@@ -98,6 +108,7 @@ TEST(CommandLineTest, MistakesAreOneLineNamingTheFlagWithExitCodeTwo) {
         {{"--analytics-endpoint", "ftp://127.0.0.1"},
          "--analytics-endpoint: value \"ftp://127.0.0.1\" is refused"},
         {{"--analytics-endpoint", ""}, "--analytics-endpoint: value \"\" is no URL"},
+        {{"gallery"}, "OUT"},
     };
     for (const BadCase& bad : cases) {
         std::vector<const char*> argv{"nightfarm"};
