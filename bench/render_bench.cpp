@@ -19,20 +19,38 @@
 // The start-up cost of the models: every model asset under assets/Models read from its file (with
 // the palette) and baked, node by node, into meshes; with arg 1 also uploaded to the GPU as the renderer
 // does at a model's first sight. Counters: models, nodes baked and triangles.
+//
+// The look in its models: BM_FullBaseFrame is the shipped game scene as a player back at a base where
+// everything is open sees it, with eight bats out; BM_FullArenaFrame the arena with forty enemies of the
+// five kinds and ten bats over them, as their templates look (their logic taken off). Both against
+// BM_GreyboxBaseFrame, the same full base as the game drew it before its models, every mesh and sprite
+// it drew kept with its placement and material in GreyboxBase.json beside this file, seen by the same
+// camera: the frame-time ratio is full base over greybox. Goals: draw calls <= 60 and no allocation
+// in a steady frame, for each.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+#include <nlohmann/json.hpp>
 
+#include "app/TemplateLook.h"
+#include "characters/Base.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/AssetLoader.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/ResourcePath.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -55,7 +73,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "framework/save/SaveSystemJson.h"
 #include "framework/services/GameStartup.h"
+#include "tutorial/FTUESaveSystem.h"
+#include "tutorial/FTUEState.h"
+#include "unlockables/BatBuilding.h"
+#include "unlockables/LevelManager.h"
+#include "unlockables/UnlockableState.h"
 
 #include "AllocationCount.h"
 
@@ -208,6 +232,8 @@ void BuildPriceTags(engine::Scene& scene) {
     }
 }
 
+constexpr int kBaseBats = 8;
+constexpr int kSettleFrames = 240;  // the bats leave their building and the camera settles
 constexpr int kBursts = 20;
 constexpr int kParticlesPerBurst = 100;
 constexpr int kRings = 100;
@@ -298,22 +324,54 @@ void RunFrames(benchmark::State& state, bool withScene, bool withEffects = false
     state.counters["particles"] = static_cast<double>(renderer.LastFrame().particles);
 }
 
-// The shipped game on its start screen, on a data directory of its own; null when it never came up.
+// The save of a player back at a base where everything is open, with eight bats.
+void SaveFullBase() {
+    static constexpr const char* kSteps[] = {"ftue_intro", "ftue_portal", "ftue_drink",     "ftue_drain",
+                                             "ftue_gate",  "ftue_well",   "ftue_bat",       "ftue_call_bats",
+                                             "ftue_orb",   "ftue_shop",   "ftue_gate_open", "ftue_arena",
+                                             "ftue_battle"};
+    static constexpr const char* kUnlockables[] = {"crypt_gate", "blood_well", "bat_roost", "base_gate"};
+    Ostravine::Lite::Utils::SaveSystemJson store;
+    bool valid = false;
+    store.InitSaveData(valid);
+    const auto force = Ostravine::Lite::Utils::SaveMode::Force;
+    store.SetValue(Base::TUTORIAL_FIGHT_ID, true, force);
+    std::map<std::string, FTUEState> steps;
+    for (const char* step : kSteps) {
+        steps[step] = FTUEState::UnLocked;
+    }
+    store.SetValue(FTUESaveSystem::savedItemsID, steps, force);
+    std::map<std::string, UnlockableState> open;
+    for (const char* id : kUnlockables) {
+        open[id] = UnlockableState::Unlocked;
+    }
+    store.SetValue(LevelManager::UNLOCKABLE_STATE_ID, open, force);
+    store.SetValue(BatBuilding::BAT_COUNT, kBaseBats, force);
+    store.WaitForWriter();
+}
+
+// The shipped game on a data directory of its own: a new player's start screen, or the full base a
+// few seconds in (its bats out of their building); null when it never came up.
 class StartedGame {
 public:
-    StartedGame() {
+    explicit StartedGame(bool fullBase = false) {
         char pattern[] = "/tmp/nightfarm-bench-XXXXXX";
         if (!mkdtemp(pattern) || !engine::Device::OpenDataDirectory(pattern).Ok()) {
             return;
         }
         _dataDir = pattern;
+        if (fullBase) {
+            SaveFullBase();
+        }
         _world.emplace();
         Ostravine::Lite::Bootstrap::GameStartup::Begin(*_world);
         auto& scenes = _world->Service<engine::SceneManager>();
         for (int frame = 0; frame < 400 && !Active(scenes); ++frame) {
             _world->Frame(1.f / 60);
         }
-        _world->Frame(1.f / 60);
+        for (int frame = 0; frame < (fullBase ? kSettleFrames : 1); ++frame) {
+            _world->Frame(1.f / 60);
+        }
     }
     ~StartedGame() {
         _world.reset();
@@ -442,5 +500,168 @@ BENCHMARK(BM_LevelFrameWithEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneFrameWithUi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BakeAllModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- The base and the arena in their models, against today's greybox base ---------------------
+
+using nlohmann::json;
+
+engine::Color ColorOf(const json& c) {
+    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+}
+
+void ReadMaterial(const json& in, engine::Material& material) {
+    material.SetShader(static_cast<engine::ShaderKind>(in["shader"].get<int>()));
+    material.SetTexture(in["texture"].get<std::string>());
+    material.SetTransparent(in["transparent"].get<bool>());
+    for (const auto& [name, color] : in["colors"].items()) {
+        material.SetColor(name, ColorOf(color));
+    }
+    for (const auto& [name, value] : in["floats"].items()) {
+        material.SetFloat(name, value.get<float>());
+    }
+}
+
+void Place(engine::Node& node, const json& matrix) {
+    glm::mat4 m;
+    for (int i = 0; i < 16; ++i) {
+        glm::value_ptr(m)[i] = matrix[i].get<float>();
+    }
+    glm::vec3 scale, position, skew;
+    glm::quat rotation;
+    glm::vec4 perspective;
+    glm::decompose(m, scale, rotation, position, skew, perspective);
+    node.SetPosition(position);
+    node.SetRotation(rotation);
+    node.SetLocalScale(scale);
+}
+
+// Today's greybox base as the renderer saw it (see the file's head): every mesh and sprite drawn, with
+// its world placement and material, the camera, the moon and the night.
+void BuildGreybox(engine::Scene& scene, const json& fixture) {
+    engine::Node& camera = scene.CreateNode("Camera");
+    Place(camera, fixture["camera"]["matrix"]);
+    camera.SetLocalScale(glm::vec3(1.f));
+    camera.AddComponent<engine::Camera>().SetFieldOfView(fixture["camera"]["fov"].get<float>());
+    engine::Node& moon = scene.CreateNode("Moon");
+    Place(moon, fixture["light"]["matrix"]);
+    auto& light = moon.AddComponent<engine::DirectionalLight>();
+    light.SetLightColor(ColorOf(fixture["light"]["color"]));
+    light.SetIntensity(fixture["light"]["intensity"].get<float>());
+    auto& night = scene.CreateNode("Night").AddComponent<engine::RenderEnvironment>();
+    night.SetAmbientColor(ColorOf(fixture["environment"]["ambient"]));
+    night.SetFog(fixture["environment"]["fog"].get<bool>());
+    night.SetFogRange(fixture["environment"]["fogStart"].get<float>(),
+                      fixture["environment"]["fogEnd"].get<float>());
+    for (const json& each : fixture["meshes"]) {
+        engine::Node& node = scene.CreateNode("Mesh");
+        Place(node, each["matrix"]);
+        auto& mesh = node.AddComponent<engine::MeshRenderer>();
+        mesh.SetMesh(each["mesh"].get<std::string>());
+        ReadMaterial(each["material"], mesh.GetMaterial());
+        mesh.SetCastShadows(each["cast"].get<bool>());
+        mesh.SetReceiveShadows(each["receive"].get<bool>());
+    }
+    for (const json& each : fixture["sprites"]) {
+        engine::Node& node = scene.CreateNode("Sprite");
+        Place(node, each["matrix"]);
+        ReadMaterial(each["material"], node.AddComponent<engine::SpriteRenderer>().GetMaterial());
+    }
+}
+
+// A template's look placed at `at` under `holder`, its logic taken off.
+void AddLook(engine::Scene& scene, engine::Node& holder, const char* path, const glm::vec3& at) {
+    auto copy = engine::Instantiate(path, scene, &holder);
+    if (copy) {
+        copy.Value()->SetPosition(at);
+        TemplateLook::TakeOffLogic(*copy.Value());
+    }
+}
+
+constexpr int kArenaEnemies = 40;
+constexpr int kArenaBats = 10;
+
+// The arena at a full fight's moment: its ground, walls and gate, forty enemies of the five kinds in a
+// crowd and ten bats over them, under the game's moon and night, seen from the game camera's angle.
+void BuildArena(engine::World& world, engine::Scene& scene) {
+    static constexpr const char* kKinds[] = {"Characters/Peasant", "Characters/SwordMan",
+                                             "Characters/SpearMan", "Characters/Brute", "Characters/Wizard"};
+    engine::Node& holder = scene.CreateNode("Arena");
+    holder.SetActive(false);
+    AddLook(scene, holder, "Arenas/Meadow", glm::vec3(0.f));
+    for (int i = 0; i < kArenaEnemies; ++i) {
+        AddLook(scene, holder, kKinds[i % 5],
+                {static_cast<float>(i % 8) * 2.f - 7.f, 0.f, static_cast<float>(i / 8) * 2.f - 2.f});
+    }
+    for (int i = 0; i < kArenaBats; ++i) {
+        AddLook(scene, holder, "Characters/Bat",
+                {static_cast<float>(i % 5) * 3.f - 6.f, 2.5f, static_cast<float>(i / 5) * 3.f});
+    }
+    engine::Instantiate("Scenes/Game/Moon", scene);
+    engine::Instantiate("Scenes/Game/Night", scene);
+    engine::Node& camera = scene.CreateNode("Camera");
+    camera.SetPosition({0.f, 16.f, -14.f});
+    camera.LookAt({0.f, 0.f, 2.f});
+    camera.AddComponent<engine::Camera>().SetFieldOfView(40.f);
+    world.Frame(1.f / 60);  // what was taken off goes
+    holder.SetActive(true);
+}
+
+// Steady frames of what `world` shows: draw calls, meshes and heap allocations per frame.
+void MeasureFrames(benchmark::State& state, engine::World& world) {
+    engine::Renderer& renderer = world.Service<engine::Renderer>();
+    world.RemoveSystem(renderer);
+    for (int frame = 0; frame < 10; ++frame) {
+        world.Frame(1.f / 60);
+    }
+    renderer.RenderFrame();  // buffers grown to the scene
+    const bench::AllocationScope allocations;
+    for (auto _ : state) {
+        renderer.RenderFrame();
+        glFinish();
+    }
+    allocations.Report(state, "allocs");
+    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["meshes"] = static_cast<double>(renderer.LastFrame().instances);
+}
+
+void BM_GreyboxBaseFrame(benchmark::State& state) {
+    if (!PrepareSurface(state)) {
+        return;
+    }
+    const json fixture = json::parse(std::ifstream(NIGHTFARM_BENCH_DIR "/GreyboxBase.json"), nullptr, false);
+    if (!fixture.is_object()) {
+        state.SkipWithError("no greybox fixture at " NIGHTFARM_BENCH_DIR "/GreyboxBase.json");
+        return;
+    }
+    engine::World world;
+    BuildGreybox(world.CreateScene("Greybox", 1), fixture);
+    MeasureFrames(state, world);
+}
+
+void BM_FullBaseFrame(benchmark::State& state) {
+    if (!PrepareSurface(state)) {
+        return;
+    }
+    StartedGame game(true);
+    if (!game.World()) {
+        state.SkipWithError("the game scene never became active");
+        return;
+    }
+    MeasureFrames(state, *game.World());
+}
+
+void BM_FullArenaFrame(benchmark::State& state) {
+    if (!PrepareSurface(state)) {
+        return;
+    }
+    Ostravine::Lite::Bootstrap::GameStartup::RegisterContentTypes();
+    engine::World world;
+    BuildArena(world, world.CreateScene("Arena", 1));
+    MeasureFrames(state, world);
+}
+
+BENCHMARK(BM_GreyboxBaseFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullBaseFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullArenaFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

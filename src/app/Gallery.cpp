@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/TemplateLook.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/Instantiate.h"
@@ -22,14 +23,12 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Lighting.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiOverlayPass.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "framework/services/GameStartup.h"
 #include "unlockables/UnlockableObject.h"
@@ -45,26 +44,6 @@ constexpr float kLoopPose = 0.25f;           // of a looping state's cycle: limb
 constexpr float kOncePose = 0.6f;            // of a state played once: well into the strike or the fall
 // From a subject towards the camera: in front of it (+z), to its right and above.
 const glm::vec3 kTowardsCamera = glm::normalize(glm::vec3(0.55f, 0.6f, 1.f));
-
-// Whether a component belongs to a subject's look: it draws, animates what draws, or lays out what
-// draws. Everything else is game logic, taken off before it runs.
-bool IsLook(engine::Component& component) {
-    return dynamic_cast<engine::MeshRenderer*>(&component) || dynamic_cast<engine::Model*>(&component) ||
-           dynamic_cast<engine::SpriteRenderer*>(&component) || dynamic_cast<engine::Animator*>(&component) ||
-           dynamic_cast<engine::Canvas*>(&component) || dynamic_cast<engine::RectTransform*>(&component) ||
-           dynamic_cast<engine::Text*>(&component) || dynamic_cast<engine::Image*>(&component);
-}
-
-void TakeOffLogic(engine::Node& node) {
-    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-        if (!IsLook(node.ComponentAt(i))) {
-            node.RemoveComponent(node.ComponentAt(i));
-        }
-    }
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        TakeOffLogic(node.ChildAt(i));
-    }
-}
 
 // ---- What the content holds -------------------------------------------------------------
 
@@ -303,7 +282,7 @@ void Gallery::ShootTemplate(const std::string& path, ContactSheet& sheet) {
             subjects.push_back({name + " closed", closed, {}});
         }
     }
-    TakeOffLogic(*copy.Value());
+    TemplateLook::TakeOffLogic(*copy.Value());
     _world->Frame(kTick);
     for (const Subject& subject : subjects) {
         ShootSubject(subject, sheet);

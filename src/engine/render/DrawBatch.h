@@ -26,7 +26,7 @@ struct InstanceData {
 struct BatchKey {
     const GpuMesh* mesh = nullptr;
     ShaderKind shader = ShaderKind::Lit;
-    std::string texture;
+    unsigned texture = 0;  ///< the GL texture: its id, not its path, so that a key costs no copy of a name
     bool transparent = false;
     bool castShadows = true;
     bool twoSided = false;  ///< seen from behind too: flat sprites

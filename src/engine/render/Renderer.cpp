@@ -216,8 +216,8 @@ void Renderer::GatherMeshes(const glm::vec3& eye, const glm::vec3& ambient) {
         }
         const Material* found = renderer->FindMaterial(0);
         const Material& material = found ? *found : kDefaultMaterial;
-        const BatchKey key{mesh, material.Shader(), material.Texture(), material.IsTransparent(),
-                           renderer->CastsShadows()};
+        const BatchKey key{mesh, material.Shader(), _textures->Get(material.Texture()),
+                           material.IsTransparent(), renderer->CastsShadows()};
         _queue.Add(key, InstanceFor(renderer->GetNode(), material, renderer->ReceivesShadows(), ambient),
                    glm::distance(renderer->GetNode().Position(), eye));
     }
@@ -235,8 +235,9 @@ void Renderer::GatherSprites(const glm::vec3& eye, const glm::vec3& ambient) {
         // A sprite is flat and marks something (a ring on the ground, a sign): it shows from either
         // side, and neither casts nor takes shadows.
         const Material& material = sprite->GetMaterial();
-        const BatchKey key{quad, material.Shader(), material.Texture(), material.IsTransparent(), false,
-                           true};
+        const BatchKey key{
+            quad, material.Shader(), _textures->Get(material.Texture()), material.IsTransparent(), false,
+            true};
         _queue.Add(key, InstanceFor(sprite->GetNode(), material, false, ambient),
                    glm::distance(sprite->GetNode().Position(), eye));
     }
@@ -384,7 +385,7 @@ void Renderer::DrawScene() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(blended ? GL_FALSE : GL_TRUE);
         ProgramFor(batch.key.shader).Use();
-        glBindTexture(GL_TEXTURE_2D, _textures->Get(batch.key.texture));
+        glBindTexture(GL_TEXTURE_2D, batch.key.texture);
         batch.key.mesh->Draw(batch.instances.data(), batch.instances.size());
         ++_stats.drawCalls;
         ++_stats.batches;

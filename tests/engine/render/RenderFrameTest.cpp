@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,26 +14,27 @@ namespace {
 
 using engine::Material;
 
-// The textures name the batches. Two queues get the same frame, one after a frame that met the
-// batches the other way round: surfaces at one depth are settled by the order of batches, so both must
-// draw alike. See-through batches go last, far to near.
+// The textures (numbered after the names below) name the batches. Two queues get the same frame, one after a
+// frame that met the batches the other way round: surfaces at one depth are settled by the order of batches,
+// so both must draw alike. See-through batches go last, far to near.
 TEST(RenderQueueOrder, AFramesBatchesComeInTheOrderOfTheirFirstCopiesWhateverCameBefore) {
-    auto key = [](const char* name, bool transparent = false) {
+    const std::vector<std::string> names{"wall", "floor", "glassNear", "roof", "glassFar"};
+    auto key = [&names](const char* name, bool transparent = false) {
         engine::BatchKey k;
-        k.texture = name;
+        k.texture = static_cast<unsigned>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
         k.transparent = transparent;
         return k;
     };
-    auto frame = [&key](engine::RenderQueue& queue, std::initializer_list<const char*> names) {
+    auto frame = [&key, &names](engine::RenderQueue& queue, std::initializer_list<const char*> drawn) {
         queue.Clear();
         float distance = 1.f;
-        for (const char* name : names) {
+        for (const char* name : drawn) {
             queue.Add(key(name, name[0] == 'g'), {}, distance++);
         }
         queue.Sort();
         std::vector<std::string> order;
         for (const engine::DrawBatch& batch : queue.Batches()) {
-            order.push_back(batch.key.texture);
+            order.push_back(names[batch.key.texture - 1]);
         }
         return order;
     };
