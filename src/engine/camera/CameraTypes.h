@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Registers the camera rig for content: Camera, VirtualCamera and CameraBrain. Safe to call more than once.
+// Registers the camera rig for content: Camera, VirtualCamera, CameraBrain and CameraGround. Safe to call
+// more than once.
 void RegisterCameraTypes();
 
 }  // namespace engine

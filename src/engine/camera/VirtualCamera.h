@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -10,6 +11,7 @@
 
 namespace engine {
 
+class CameraGround;
 class Node;
 
 // Where a camera stands, where it looks and through which lens: what the rig blends.
@@ -24,7 +26,9 @@ struct CameraState {
 // A camera position the rig may cut or blend to: it follows a target at an offset, turns to look at
 // another, each with its own damping, and carries a lens. The live one is the active virtual camera
 // with the highest priority (the most recently activated wins a tie); a `CameraBrain` on the real
-// camera copies it there. Its own node moves as it follows, so its pose is its node's.
+// camera copies it there. Its own node moves as it follows, so its pose is its node's. One that keeps
+// to the ground slides its whole pose (position and look point alike, so it never tilts) until its
+// perspective view of the ground fits inside the `CameraGround` its follow target stands in.
 class VirtualCamera : public LogicComponent {
 public:
     static constexpr int kExecutionOrder = 900;  // after the gameplay that moves the targets
@@ -48,6 +52,9 @@ public:
     float RotationDamping() const { return _rotationDamping; }
     void SetRotationDamping(float seconds) { _rotationDamping = seconds; }
 
+    bool KeepsToGround() const { return _keepToGround; }
+    void SetKeepToGround(bool keep) { _keepToGround = keep; }
+
     // ---- Lens ----------------------------------------------------------------------
     LensSettings& Lens() { return _lens; }
     const LensSettings& Lens() const { return _lens; }
@@ -62,6 +69,7 @@ public:
 private:
     friend struct ContentAccess;
     static void Describe(TypeInfo<VirtualCamera>& t);
+    glm::vec3 GroundShift(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& subject);
 
     int _priority = 10;
     Ref<Node> _follow;
@@ -71,6 +79,8 @@ private:
     float _positionDamping = 0.15f;
     float _rotationDamping = 0.1f;
     LensSettings _lens{40.f, 5.f, 0.3f, 500.f};
+    bool _keepToGround = false;
+    std::vector<CameraGround*> _grounds;  // this frame's, kept to reuse their storage
     std::uint64_t _activationSerial = 0;
     bool _snap = true;
 };

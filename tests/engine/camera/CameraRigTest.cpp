@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraGround.h"
 #include "engine/camera/CameraTypes.h"
 #include "engine/content/ContentFixture.h"
 #include "engine/content/Instantiate.h"
@@ -143,6 +148,76 @@ TEST_F(CameraRigTest, TheDefaultGameCameraLooksDownAtItsTargetFromBehind) {
     EXPECT_NEAR(seen.y, 0.5f, 0.1f) << "near the middle of the screen";
     EXPECT_GT(camera.GetNode().Position().y, player.Position().y + 5.f) << "above";
     EXPECT_LT(camera.GetNode().Position().z, player.Position().z - 5.f) << "behind";
+}
+
+struct GroundCase {
+    const char* name;
+    glm::vec3 target;
+    bool slides;  // the camera leaves the plain follow offset
+};
+
+// Where the four corners of the real camera's view meet the ground, as x and z.
+std::vector<glm::vec2> ViewCorners(const Camera& camera) {
+    std::vector<glm::vec2> corners;
+    const glm::vec2 size(engine::Screen::Width(), engine::Screen::Height());
+    for (const glm::vec2 corner : {glm::vec2(0.f), glm::vec2(size.x, 0.f), glm::vec2(0.f, size.y), size}) {
+        glm::vec3 origin;
+        glm::vec3 direction;
+        camera.ScreenPointToRay(corner, origin, direction);
+        const glm::vec3 hit = origin - direction * (origin.y / direction.y);
+        corners.emplace_back(hit.x, hit.z);
+    }
+    return corners;
+}
+
+// The game's follow camera over a 40 m square of ground and a 10 m one: wherever its target walks on
+// the large one, the view's corners stay on it, and it follows plainly where it need not slide; the
+// small one cannot hold the view, which is then centred on it; off every ground it just follows.
+TEST_F(CameraRigTest, ACameraThatKeepsToTheGroundNeverShowsPastItsEdges) {
+    test.CreateNode("Base").AddComponent<engine::CameraGround>().SetSize({40.f, 40.f});
+    Node& pen = test.CreateNode("Pen");
+    pen.SetPosition({0.f, 0.f, 60.f});
+    pen.AddComponent<engine::CameraGround>().SetSize({10.f, 10.f});
+    Node& target = test.CreateNode("Vampire");
+    VirtualCamera& follow = AddVirtual("Follow", {}, 10);
+    follow.SetFollow(&target);
+    follow.SetLookAt(&target);
+    follow.SetFollowOffset({0.f, 22.f, -13.f});
+    follow.Lens().FieldOfView = 50.f;
+    follow.SetKeepToGround(true);
+    const Camera& camera = *AddBrain().GetComponent<Camera>();
+
+    const GroundCase cases[] = {
+        {"the middle", {0.f, 0.f, 0.f}, false},
+        {"the north-east corner", {19.f, 0.f, 19.f}, true},
+        {"the south-west corner", {-19.f, 0.f, -19.f}, true},
+        {"the west edge", {-15.f, 0.f, 0.f}, true},
+        {"the small pen", {3.f, 0.f, 62.f}, true},
+        {"no ground", {100.f, 0.f, 0.f}, false},
+    };
+    for (const GroundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.SetPosition(c.target);
+        follow.SnapToTargets();
+        test.Step();
+        const glm::vec3 slide = follow.GetNode().Position() - c.target - follow.FollowOffset();
+        EXPECT_EQ(glm::length(slide) > 1e-3f, c.slides) << "slid by " << slide.x << ", " << slide.z;
+        const glm::vec3 towards = glm::normalize(c.target + slide - camera.GetNode().Position());
+        EXPECT_GT(glm::dot(camera.GetNode().Forward(), towards), 0.9999f) << "a slide never tilts the view";
+        const std::vector<glm::vec2> corners = ViewCorners(camera);
+        if (c.target.z > 50.f) {
+            glm::vec2 middle(0.f);
+            for (const glm::vec2& corner : corners) {
+                middle += corner * 0.25f;
+            }
+            EXPECT_NEAR(middle.x, 0.f, 1e-2f) << "the pen's view is centred on it";
+        } else if (c.target.x < 50.f) {
+            for (const glm::vec2& corner : corners) {
+                EXPECT_LE(std::max(std::abs(corner.x), std::abs(corner.y)), 20.f + 1e-2f)
+                    << "corner at " << corner.x << ", " << corner.y;
+            }
+        }
+    }
 }
 
 }  // namespace
