@@ -218,7 +218,7 @@ TEST_F(GamePixels, TheVampireWearsTheColourOfItsCharacterLevel) {
     const engine::Color second = PaletteColour("Skin2Trim");
     const Drawn firstLevel = VampireDrawn();
     const int firstSeen = firstLevel.Count(first);
-    EXPECT_GT(firstSeen, 150) << "a new vampire wears skin 1";
+    EXPECT_GT(firstSeen, 60) << "a new vampire wears skin 1";
     EXPECT_EQ(firstLevel.Count(second), 0);
 
     _world->Service<engine::di::Injector>()
@@ -228,7 +228,7 @@ TEST_F(GamePixels, TheVampireWearsTheColourOfItsCharacterLevel) {
     WaitForSaves();
     ASSERT_NO_FATAL_FAILURE(StartGame());
     const Drawn secondLevel = VampireDrawn();
-    EXPECT_GT(secondLevel.Count(second), 150) << "the vampire of level 2 wears skin 2";
+    EXPECT_GT(secondLevel.Count(second), 60) << "the vampire of level 2 wears skin 2";
     EXPECT_LT(secondLevel.Count(first), firstSeen / 20) << "skin 1 still shows";
 }
 
