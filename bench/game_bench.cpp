@@ -80,6 +80,7 @@ constexpr int kBats = 30;
 constexpr int kCows = 20;
 constexpr int kCowsPerHerd = 3;  // the shipped herd template
 constexpr int kFlights = 150;
+constexpr int kFlightFrames = 12;
 constexpr int kScales[] = {1, 4};
 const char* const kKinds[] = {"PEASANT", "SOLDIER", "BRUTE", "ARCH_MAGE"};
 
@@ -242,8 +243,13 @@ public:
         _toLeft = &scene.CreateNode("ToLeft").AddComponent<TransferTrigger>();
         _toLeft->SetFrom(_right);
     }
+    // A flight lasts 0.2 s, twelve frames: sending a twelfth of the number each frame keeps that many in
+    // the air all the time, landing and starting every frame, not in one burst each way.
     void Refill() {
-        while (InFlight() < _flights && (_toRight->TryTransfer(_right) || _toLeft->TryTransfer(_left))) {
+        for (int sent = 0; sent <= _flights / kFlightFrames && InFlight() < _flights; ++sent) {
+            if (!_toRight->TryTransfer(_right) && !_toLeft->TryTransfer(_left)) {
+                return;
+            }
         }
     }
     int InFlight() const { return _toRight->QueuedDropFlights() + _toLeft->QueuedDropFlights(); }

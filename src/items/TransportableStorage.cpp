@@ -125,7 +125,11 @@ bool TransportableStorage::Add(Transportable* item) {
     }
     _items.emplace_back(item);
     OnCapacityMax.Raise(IsFull());
-    Relayout();
+    if (HasDeadEntries()) {
+        Relayout();
+    } else {
+        PlaceOnTop(*item);
+    }
     OnItemAdded.Raise(item);
     OnCountChanged.Raise(Count());
     OnCapacityChangedAction.Raise(Count());
@@ -226,23 +230,30 @@ void TransportableStorage::FixedUpdate() {
 // ---- Internals ---------------------------------------------------------------------
 
 Transportable* TransportableStorage::PopTop() {
+    _droppedDeadOnPop = false;
     while (!_items.empty()) {
         Transportable* item = _items.back().Get();
         _items.pop_back();
         if (item) {
             return item;
         }
+        _droppedDeadOnPop = true;
     }
     return nullptr;
 }
 
 // What a pop does to the stack itself, before the item is let go: leaving the full state is told
-// first, then the rest closes up.
+// first, then the rest closes up. In a stack of live items taking the top one moves nobody; dead
+// entries, dropped on the way or left below, make the rest close up.
 void TransportableStorage::LeaveStack() {
     if (MaxCapacity() - Count() == 1) {
         OnCapacityMax.Raise(IsFull());
     }
-    Relayout();
+    if (_droppedDeadOnPop || HasDeadEntries()) {
+        Relayout();
+    } else {
+        SyncGridPositions();
+    }
 }
 
 void TransportableStorage::AnnounceRemoval(Transportable& item) {
@@ -253,21 +264,34 @@ void TransportableStorage::AnnounceRemoval(Transportable& item) {
 
 void TransportableStorage::Relayout() {
     SyncGridPositions();
-    engine::Node& root = MovementRoot();
     int index = Count();
     for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
-        Transportable* item = it->Get();
-        if (!item) {
-            continue;
+        if (Transportable* item = it->Get()) {
+            PlaceAt(*item, --index);
         }
-        engine::Node& node = item->GetNode();
-        if (node.Parent() != &root) {
-            node.SetParent(&root, false);
-        }
-        --index;
-        node.SetLocalPosition(GetPosition(index));
-        node.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     }
+}
+
+bool TransportableStorage::HasDeadEntries() const {
+    return std::any_of(_items.begin(), _items.end(),
+                       [](const engine::Ref<Transportable>& item) { return !item; });
+}
+
+// On a stack of live items laid out, a new top takes the last cell and those below keep theirs: a
+// stack of hundreds lays out one item per arrival, not all of them.
+void TransportableStorage::PlaceOnTop(Transportable& item) {
+    SyncGridPositions();
+    PlaceAt(item, Count() - 1);
+}
+
+void TransportableStorage::PlaceAt(Transportable& item, int index) {
+    engine::Node& root = MovementRoot();
+    engine::Node& node = item.GetNode();
+    if (node.Parent() != &root) {
+        node.SetParent(&root, false);
+    }
+    node.SetLocalPosition(GetPosition(index));
+    node.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
 // One marker object per capacity slot. Unlimited storages have no slots to mark.

@@ -102,6 +102,9 @@ private:
     void LeaveStack();
     void AnnounceRemoval(Transportable& item);
     void Relayout();
+    bool HasDeadEntries() const;
+    void PlaceOnTop(Transportable& item);
+    void PlaceAt(Transportable& item, int index);
     void SyncGridPositions();
     void PlacePositionMarker(int index);
     void ForgetDeadIncoming();
@@ -120,7 +123,8 @@ private:
     Ostravine::Lite::Utils::ISaveSystem* _saveSystem = nullptr;  // held for owners, not used here
     float _timer = 0.f;
     float _delay = kNoticeDelay;
-    bool _isConverter = false;  // reserved converter settings: nothing reads them yet
+    bool _droppedDeadOnPop = false;  // the last pop dropped dead entries above the item it took
+    bool _isConverter = false;       // reserved converter settings: nothing reads them yet
     ::ItemType _inputItemType = ::ItemType::BloodOrb;
     ::ItemType _outputItemType = ::ItemType::BloodOrb;
 };
