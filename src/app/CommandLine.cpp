@@ -208,6 +208,27 @@ void DescribeGalleryCommand(CLI::App& app, GalleryCommand& command) {
     gallery->add_flag("--gles", command.gles, "Draw through OpenGL ES 3.0, the phone's GL");
 }
 
+void DescribeReportCommand(CLI::App& app, ReportCommand& command) {
+    CLI::App* report = app.add_subcommand(
+        "report",
+        "Let the bot play headless for M game minutes and write per-second CSV files and plots to OUT_DIR");
+    report
+        ->add_option_function<std::string>(
+            "--minutes",
+            [&command](const std::string& text) { command.minutes = ToPositiveSeconds("--minutes", text); },
+            "Game minutes to play (greater than 0)")
+        ->type_name("M")
+        ->required();
+    report
+        ->add_option_function<std::string>(
+            "--seed", [&command](const std::string& text) { command.seed = ToSeed("--seed", text); },
+            "Seed of the run (unsigned 64-bit); a fresh one is logged when absent")
+        ->type_name("N");
+    report->add_option("--input", command.inputFile, "Play the touches of FILE instead of the bot")
+        ->type_name("FILE");
+    report->add_option("OUT_DIR", command.outDir, "Folder of the report (created if missing)")->required();
+}
+
 // A `save` without a known verb: the word it got instead, and the verbs there are.
 std::optional<std::string> VerbMistake(CLI::App& app) {
     const CLI::App* save = app.get_subcommand("save");
@@ -238,6 +259,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     DescribeSaveCommand(app, save);
     GalleryCommand gallery;
     DescribeGalleryCommand(app, gallery);
+    ReportCommand report;
+    DescribeReportCommand(app, report);
     try {
         app.parse(argc, argv);
         result.run = true;
@@ -246,6 +269,9 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
         }
         if (app.got_subcommand("gallery")) {
             result.gallery = gallery;
+        }
+        if (app.got_subcommand("report")) {
+            result.report = report;
         }
     } catch (const CLI::CallForHelp&) {
         result.message = app.help();

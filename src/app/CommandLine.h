@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GalleryCommand.h"
+#include "app/ReportCommand.h"
 #include "app/RunOptions.h"
 #include "app/SaveCommand.h"
 
@@ -20,6 +21,7 @@ public:
         RunOptions options;                     // filled when `run`
         std::optional<SaveCommand> save;        // `nightfarm save <verb>`: with `run`, inspect saves instead
         std::optional<GalleryCommand> gallery;  // `nightfarm gallery OUT`: with `run`, draw the sheet instead
+        std::optional<ReportCommand> report;    // `nightfarm report`: with `run`, a balancing run instead
     };
 
     // ---- Parsing -------------------------------------------------------------------

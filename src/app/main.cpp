@@ -7,14 +7,18 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "analytics/AnalyticsSettings.h"
 #include "app/AssetRoots.h"
+#include "app/BalanceReport.h"
 #include "app/CommandLine.h"
 #include "app/FrameCapture.h"
 #include "app/FrameHashLog.h"
@@ -22,6 +26,8 @@
 #include "app/Gallery.h"
 #include "app/GameDisplay.h"
 #include "app/HeadlessRunner.h"
+#include "app/ProgressBar.h"
+#include "app/ReportPlots.h"
 #include "app/SaveInspector.h"
 #include "app/StopSignals.h"
 #include "app/WindowRunner.h"
@@ -139,8 +145,12 @@ std::unique_ptr<Runner> MakeRunner(const RunOptions& options, GameDisplay* displ
     return std::make_unique<WindowRunner>(options, *display);
 }
 
+// Lets a caller watch the run's frames too: told of the world once it exists, it adds its observers.
+using WatchRun = std::function<void(engine::World&, FrameObservers&)>;
+
 int RunGame(RunOptions options, const std::filesystem::path& dataDir,
-            const std::optional<engine::InputScript>& input, RunOutputs& outputs) {
+            const std::optional<engine::InputScript>& input, RunOutputs& outputs,
+            const WatchRun& watch = {}) {
     StopSignals signals;
     // Declared first so that it outlives the world: the world's renderer frees GL objects of its context.
     std::unique_ptr<GameDisplay> display;
@@ -198,6 +208,9 @@ int RunGame(RunOptions options, const std::filesystem::path& dataDir,
         hashes.emplace(world, outputs.hashes);
         observers.Add(*hashes);
     }
+    if (watch) {
+        watch(world, observers);
+    }
     runner->Run(
         world, [&] { return signals.Received() || (display && display->CloseRequested()); },
         observers.Empty() ? nullptr : &observers);
@@ -220,7 +233,7 @@ std::optional<engine::InputScript> ReadInput(const RunOptions& options) {
     return engine::LoadInputScript(options.inputFile);
 }
 
-int Run(const RunOptions& options) {
+int Run(const RunOptions& options, const WatchRun& watch = {}) {
     std::optional<engine::InputScript> input;
     try {
         input = ReadInput(options);
@@ -242,7 +255,80 @@ int Run(const RunOptions& options) {
         std::cerr << "nightfarm: " << problem << '\n';
         return CommandLine::kUsageError;
     }
-    return RunGame(options, dataDir.path, input, outputs);
+    return RunGame(options, dataDir.path, input, outputs, watch);
+}
+
+// ---- The balancing report ------------------------------------------------------------
+
+// The report's bar, moved on by the game clock.
+class ReportProgress final : public FrameObserver {
+public:
+    ReportProgress(double minutes, int fps)
+        : _bar(std::cerr, isatty(STDERR_FILENO) == 1, minutes), _fps(fps) {}
+    void BeforeFrame(long long /*frame*/, bool /*last*/) override {}
+    void AfterFrame(long long frame) override { _bar.Show(static_cast<double>(frame) / _fps / 60.0); }
+    void RunEnded(long long /*frames*/) override { _bar.Finish(); }
+
+private:
+    ProgressBar _bar;
+    int _fps;
+};
+
+RunOptions ReportRunOptions(const ReportCommand& command) {
+    RunOptions options;
+    options.headless = true;
+    options.seconds = command.minutes * 60.0;
+    options.seed = command.seed;
+    options.inputFile = command.inputFile;
+    options.dataDir = (std::filesystem::path(command.outDir) / "data").string();
+    return options;
+}
+
+// One line for stderr when the report's folder cannot be made ready; a report starts from a new
+// player's save, so its own data folder from an earlier report goes.
+std::string PrepareReportFolder(const ReportCommand& command) {
+    std::error_code error;
+    const std::filesystem::path folder(command.outDir);
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        return "report: cannot make the folder " + command.outDir + (error ? ": " + error.message() : "");
+    }
+    std::filesystem::remove_all(folder / "data", error);
+    return error ? "report: cannot clear " + (folder / "data").string() + ": " + error.message() : "";
+}
+
+int RunReport(const ReportCommand& command) {
+    if (const std::string problem = PrepareReportFolder(command); !problem.empty()) {
+        std::cerr << "nightfarm: " << problem << '\n';
+        return CommandLine::kUsageError;
+    }
+    const RunOptions options = ReportRunOptions(command);
+    std::optional<BalanceReport> report;
+    std::optional<ReportProgress> progress;
+    engine::SetLogToStderr(false);  // the run's log is in the data folder; the terminal shows the bar
+    const int exitCode = Run(options, [&](engine::World& world, FrameObservers& observers) {
+        report.emplace(world, options.fps);
+        progress.emplace(command.minutes, options.fps);
+        observers.Add(*report);
+        observers.Add(*progress);
+    });
+    engine::SetLogToStderr(true);
+    if (exitCode != 0 || !report) {
+        return exitCode == 0 ? 1 : exitCode;
+    }
+    const std::filesystem::path folder(command.outDir);
+    std::string problem = report->WriteCsv(folder);
+    if (problem.empty()) {
+        problem = ReportPlots::Draw(folder);
+    }
+    if (!problem.empty()) {
+        std::cerr << "nightfarm: report: " << problem << '\n';
+        return 1;
+    }
+    std::cout << "report: " << report->Rows().size() << " seconds of play in " << folder.string()
+              << ": per_second.csv, levels.csv, income.csv and their plots (economy.png, progress.png, "
+                 "combat.png, income.png, levels.png); the run's log is data/nightfarm.log\n";
+    return 0;
 }
 
 }  // namespace
@@ -268,6 +354,9 @@ int main(int argc, char** argv) {
             return Gallery::Run(parsed.gallery->out,
                                 parsed.gallery->gles ? engine::GlProfile::Gles : engine::GlProfile::Desktop,
                                 std::cerr);
+        }
+        if (parsed.report) {
+            return RunReport(*parsed.report);
         }
         return parsed.save ? SaveInspector::Run(*parsed.save, std::cout, std::cerr) : Run(parsed.options);
     } catch (const std::exception& error) {
