@@ -210,8 +210,7 @@ void DescribeGalleryCommand(CLI::App& app, GalleryCommand& command) {
 
 void DescribeReportCommand(CLI::App& app, ReportCommand& command) {
     CLI::App* report = app.add_subcommand(
-        "report",
-        "Let the bot play headless for M game minutes and write per-second CSV files and plots to OUT_DIR");
+        "report", "Play M game minutes headless and write per-second CSV files and plots to OUT_DIR");
     report
         ->add_option_function<std::string>(
             "--minutes",
@@ -224,8 +223,7 @@ void DescribeReportCommand(CLI::App& app, ReportCommand& command) {
             "--seed", [&command](const std::string& text) { command.seed = ToSeed("--seed", text); },
             "Seed of the run (unsigned 64-bit); a fresh one is logged when absent")
         ->type_name("N");
-    report->add_option("--input", command.inputFile, "Play the touches of FILE instead of the bot")
-        ->type_name("FILE");
+    report->add_option("--input", command.inputFile, "Play the touches of FILE")->type_name("FILE");
     report->add_option("OUT_DIR", command.outDir, "Folder of the report (created if missing)")->required();
 }
 
